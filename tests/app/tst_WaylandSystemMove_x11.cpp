@@ -7,6 +7,7 @@
 #include "ui/kit/Skin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -78,6 +79,16 @@ QImage shotOfWindows()
     return shot;
 }
 
+// A shot that failed a check is kept beside the test's output for a person to look at.
+void keepForLooking(const QImage &shot, const char *row)
+{
+    const QString file = QDir::current().filePath(
+        QStringLiteral("systemmove-%1.png")
+            .arg(QString::fromLatin1(row).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    if (shot.save(file))
+        std::fprintf(stderr, "shot kept in %s\n", qPrintable(file));
+}
+
 } // namespace
 
 class TestWaylandSystemMove : public QObject
@@ -119,12 +130,23 @@ private Q_SLOTS:
         const QRgb key = skin->key()->rgb();
         const QRect outline = outlineArea(picture, key);
         QRect before;
-        QVERIFY(QTest::qWaitFor(
+        QImage shot;
+        const bool shown = QTest::qWaitFor(
             [&] {
-                before = shownArea(shotOfWindows());
+                shot = shotOfWindows();
+                before = shownArea(shot);
                 return before.size() == outline.size();
             },
-            20000));
+            20000);
+        if (!shown)
+            keepForLooking(shot, QTest::currentDataTag());
+        QVERIFY2(shown, qPrintable(QStringLiteral("shown %1x%2 at %3,%4, outline %5x%6")
+                                       .arg(before.width())
+                                       .arg(before.height())
+                                       .arg(before.x())
+                                       .arg(before.y())
+                                       .arg(outline.width())
+                                       .arg(outline.height())));
         const QSize output = WestonSession::outputSize(WestonSession::Backend::NestedInX);
         const QPoint body = bodyPoint(window.get(), picture, key);
         QVERIFY2(body.x() >= 0, "no body to take the window by");
@@ -133,9 +155,10 @@ private Q_SLOTS:
         const QPoint way(before.center().x() < output.width() / 2 ? 120 : -120,
                          before.center().y() < output.height() / 2 ? 80 : -80);
 
-        const QPoint aside(output.width() + 40, output.height() + 40);
+        // Afterwards the pointer goes back to its corner: one that leaves the output is still drawn
+        // by weston where it left, in every later shot.
         const auto release = qScopeGuard([&] {
-            xdotool(QStringList{"mouseup", "1"} << moveTo(m_output, aside));
+            xdotool(QStringList{"mouseup", "1"} << moveTo(m_output, restingPlace()));
         });
         QSignalSpy handedOver(skin, &Skin::systemMoveStarted);
         QVERIFY(xdotool(moveTo(m_output, grip) << "mousedown"
@@ -147,7 +170,7 @@ private Q_SLOTS:
         const QPoint end = grip + way;
         const QPoint half = grip + way / 2;
         QVERIFY(xdotool(moveTo(m_output, half) << moveTo(m_output, end) << "mouseup"
-                                               << "1" << moveTo(m_output, aside)));
+                                               << "1" << moveTo(m_output, restingPlace())));
         QRect after;
         const bool moved = QTest::qWaitFor(
             [&] {
@@ -155,6 +178,8 @@ private Q_SLOTS:
                 return after == before.translated(way);
             },
             20000);
+        if (!moved)
+            keepForLooking(shotOfWindows(), QTest::currentDataTag());
         QVERIFY2(moved, qPrintable(QStringLiteral("shown at %1,%2, expected %3,%4")
                                        .arg(after.x())
                                        .arg(after.y())
