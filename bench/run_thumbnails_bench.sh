@@ -130,7 +130,9 @@ fi # THUMBS_BENCH_PEERS
 # (the scans unchanged), and as CMYK with a LUT-based CMYK profile, in turn. Our maker turns them into
 # sRGB at the thumbnail's size; the floor is again the bare decode at the same DCT scale.
 profiled=$work/profiled
-if [[ ! -d $profiled ]]; then
+# Made again when the corpus has grown or shrunk since, so both sets always hold the same pictures.
+if [[ ! -d $profiled || $(ls "$profiled" | wc -l) != $(ls "$corpus"/*.jpg | wc -l) ]]; then
+    rm -rf "$profiled" "$profiled.tmp"
     mkdir -p "$profiled.tmp"
     kinds=(p3 adobe prophoto cmyk)
     i=0

@@ -187,6 +187,62 @@ private Q_SLOTS:
         }
     }
 
+    // The softening after a DCT reduction is [20 216 20] / 256 across, rounded, then down, rounded, each
+    // edge pixel standing in for its missing neighbour; worked out here the plain way, pixel by pixel, on
+    // noise, for the smallest pictures it softens and for wider ones, colours and inks.
+    void softensAsTheThreeTapFilter_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("two by two") << QSize(2, 2) << 3;
+        QTest::newRow("two rows") << QSize(37, 2) << 3;
+        QTest::newRow("two columns") << QSize(2, 23) << 4;
+        QTest::newRow("narrow") << QSize(7, 5) << 3;
+        QTest::newRow("odd width") << QSize(61, 19) << 3;
+        QTest::newRow("odd width, inks") << QSize(61, 19) << 4;
+        QTest::newRow("even width, inks") << QSize(64, 9) << 4;
+    }
+    void softensAsTheThreeTapFilter()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, channels);
+        const int w = size.width(), h = size.height();
+        std::vector<uint8_t> in(size_t(w * h * channels));
+        uint32_t seed = 777;
+        for (uint8_t &v : in)
+            v = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+        const auto at = [&](const std::vector<uint8_t> &p, int x, int y, int c) {
+            return int(p[size_t((qBound(0, y, h - 1) * w + qBound(0, x, w - 1)) * channels + c)]);
+        };
+        const auto tap = [](int before, int here, int after) {
+            return (20 * (before + after) + 216 * here + 128) >> 8;
+        };
+        std::vector<uint8_t> across(in.size()), expected(in.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < channels; ++c)
+                    across[size_t((y * w + x) * channels + c)] =
+                        uint8_t(tap(at(in, x - 1, y, c), at(in, x, y, c), at(in, x + 1, y, c)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < channels; ++c)
+                    expected[size_t((y * w + x) * channels + c)] =
+                        uint8_t(tap(at(across, x, y - 1, c), at(across, x, y, c), at(across, x, y + 1, c)));
+        Resampler r(w, h, true, channels);
+        QVERIFY(r.begin(w, h));
+        for (int y = 0; y < h; ++y)
+            r.addRow(in.data() + size_t(y * w * channels));
+        const std::vector<uint8_t> out = r.finishPixels();
+        QCOMPARE(out.size(), expected.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] != expected[i])
+                QFAIL(qPrintable(QString("byte %1 (row %2): %3, expected %4")
+                                     .arg(i)
+                                     .arg(i / size_t(w * channels))
+                                     .arg(out[i])
+                                     .arg(expected[i])));
+    }
+
     // CMYK inks are scaled before they become colours: each of four channels is filtered exactly as
     // any of three would be.
     void resamplesInksAsColours_data()
