@@ -28,7 +28,9 @@ reps=${THUMBS_BENCH_REPS:-3}
 if [[ ${THUMBS_BENCH_PEERS:-1} != 0 ]]; then
 for pct in 50 10; do
     ref=$work/ref$pct
-    if [[ ! -d $ref ]]; then
+    # Made again when the corpus has grown or shrunk since, as the profiled set below.
+    if [[ ! -d $ref || $(ls "$ref" | wc -l) != $(ls "$corpus"/*.jpg | wc -l) ]]; then
+        rm -rf "$ref" "$ref.tmp"
         mkdir -p "$ref.tmp"
         for f in "$corpus"/*.jpg; do
             b=$(basename "$f" .jpg)
