@@ -207,11 +207,19 @@ ThumbnailOutcome MakeThumbnails(const QString &folder, const QStringList &FileLi
             if (!why.isEmpty()) {
                 ++outcome.failed;
                 feedback.reportProblem(QStringLiteral("Error Creating Thumbnail from %1: %2").arg(name, why));
-            } else if (!made.colourIgnored.isEmpty()) {
-                feedback.reportProblem(QCoreApplication::translate("ThumbnailMaker",
-                                                                   "The thumbnail of %1 keeps the colours as "
-                                                                   "stored: %2.")
-                                           .arg(name, made.colourIgnored));
+            } else {
+                if (!made.colourIgnored.isEmpty())
+                    feedback.reportProblem(
+                        QCoreApplication::translate("ThumbnailMaker", "The thumbnail of %1 keeps the colours "
+                                                                      "as stored: %2.")
+                            .arg(name, made.colourIgnored));
+                // Made all the same: the page shows what could be read rather than a broken picture.
+                if (made.cutShort)
+                    feedback.reportProblem(QCoreApplication::translate("ThumbnailMaker",
+                                                                       "The thumbnail of %1 shows only part "
+                                                                       "of the picture: the file ends before "
+                                                                       "the picture does.")
+                                               .arg(name));
             }
         }
         feedback.progressStep();

@@ -28,7 +28,8 @@ struct ThumbnailOutcome {
 // for each picture. The list is read by position and its length read again at every step.
 // A picture that fails is reported through feedback.reportProblem, with the reason, and the maker goes
 // on. A picture whose colour profile is damaged or unfit gets its thumbnail with the colours as stored,
-// and one reportProblem naming it. A file at the thumbnail's name is replaced only when the clean-up would
+// and one reportProblem naming it; so does a picture whose file ends early, whose thumbnail shows what
+// could be read. A file at the thumbnail's name is replaced only when the clean-up would
 // delete it (or is empty). With the options' DeleteThumbnail off, a thumbnail an earlier run left that is
 // still up to date (see thumbnailIsUpToDate) is kept as it is instead of being made again; the progress steps
 // all the same. Pictures are decoded ahead on worker threads; files, progress and messages follow the list

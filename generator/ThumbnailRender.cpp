@@ -102,7 +102,7 @@ int chooseScaleDenominator(QSize stored, QSize target)
 }
 
 RgbImage thumbnailPixels(const QByteArray &file, const ThumbnailRequest &request, QString *error,
-                         QString *colourIgnored)
+                         QString *colourIgnored, bool *cutShort)
 {
     const auto *data = reinterpret_cast<const uint8_t *>(file.constData());
     const int orientation = jpegFileOrientation(data, size_t(file.size()));
@@ -120,6 +120,8 @@ RgbImage thumbnailPixels(const QByteArray &file, const ThumbnailRequest &request
     }
     if (colourIgnored)
         *colourIgnored = colour.ignored;
+    if (cutShort)
+        *cutShort = decoded.endedEarly;
     RgbImage scaled;
     if (sink.inks) {
         scaled = colour.inksToSrgb(sink.resampler->finishPixels(), planner.storedTarget.width(),
@@ -135,7 +137,7 @@ RenderedThumbnail renderThumbnail(const QByteArray &file, const ThumbnailRequest
                                   const PictureStamp &stamp)
 {
     RenderedThumbnail out;
-    const RgbImage upright = thumbnailPixels(file, request, &out.error, &out.colourIgnored);
+    const RgbImage upright = thumbnailPixels(file, request, &out.error, &out.colourIgnored, &out.cutShort);
     if (upright.pixels.empty())
         return out;
     out.size = QSize(upright.width, upright.height);

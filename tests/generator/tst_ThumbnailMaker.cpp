@@ -275,7 +275,8 @@ private Q_SLOTS:
         setPercent(options, 0);
         ThumbRecordingFeedback feedback;
         MakeThumbnails(dir.path(), {"cut.jpg"}, options, feedback);
-        QCOMPARE(feedback.messages, QStringList());
+        QCOMPARE(feedback.messages, QStringList({"The thumbnail of cut.jpg shows only part of the picture: the "
+                                                 "file ends before the picture does."}));
         const QImage t = thumbnail(dir, "sm_cut.jpg");
         QCOMPARE(t.size(), QSize(160, 120));
         const QColor top = meanColour(t, QRect(60, 0, 40, 4));
