@@ -297,8 +297,18 @@ void MovieFrameGrabber::setIndex(MovieFrameIndex index)
 bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
 {
     m_nextFrame = -1;
-    // A flushing seek frees a streaming thread that waits on the full sink, and the pipeline plays
-    // on from the key frame; no state change is needed.
+    // A flushing seek sends the pipeline back to preroll, and it plays on by itself once its sink
+    // holds a frame. But a landing after the movie's last key frame (a program stream's
+    // demultiplexer seeks by its clock, not to key frames) brings the decoder to the end with no
+    // frame it can decode: it posts an error, which fails that return to playing, and the sink then
+    // keeps every frame of every later seek to itself. Such an error belongs to the last landing: it
+    // is dropped, and a pipeline left paused plays again before the seek.
+    busError();
+    if (gst_element_get_state(m_pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE &&
+        !waitForState(GST_STATE_PLAYING, error))
+        return false;
+    // The seek also frees a streaming thread that waits on the full sink, and the pipeline plays on
+    // from the key frame.
     if (gst_element_seek_simple(
             m_pipeline, GST_FORMAT_TIME,
             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE), time))

@@ -137,6 +137,34 @@ private Q_SLOTS:
                  frames - 1);
     }
 
+    // The fixtures' encoder put a key frame every 12 frames. A program stream's demultiplexer seeks by
+    // its clock, not to key frames: a jump from the last one (frame 72) may land after it, where the
+    // decoder meets the end with no frame it can decode and posts an error. Every later frame must
+    // still come (the pipeline used to stay paused, and every request waited 10 s for nothing).
+    void jumpsIntoTheLastGroup_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("mpeg1.mpg") << "mpeg1.mpg";
+        QTest::newRow("big.mpg") << "big.mpg";
+    }
+    void jumpsIntoTheLastGroup()
+    {
+        QFETCH(QString, file);
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        MovieFrameIndex index;
+        index.frameCount = MovieFixtures::FrameCount;
+        for (qint64 key = 0; key < index.frameCount; key += 12)
+            index.keyFrames.append({key, grabber.firstFrameTime() + key * 40'000'000});
+        grabber.setIndex(index);
+        for (int n : {74, 0, 74, 60, 37, 74}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
     // A newer request ends the decoding under way at its next frame, and the grabber still hands
     // over exact frames afterwards.
     void supersededRequestEndsEarly()
