@@ -61,6 +61,8 @@ public:
         QString error;
         MovieFacts facts;
         QImage first;
+        m_opened = request;
+        m_countTold = false;
         if (m_grabber.open(path, &error)) {
             facts = {m_grabber.framesPerSecond(), m_grabber.frameSize(), m_grabber.frameCount(),
                      m_grabber.firstFrameTime()};
@@ -77,9 +79,17 @@ public:
             return; // a newer request waits behind this one
         const Busy busy(*m_busy);
         QString error;
-        const QImage image = m_grabber.frameAt(frame, &error);
+        qint64 number = -1;
+        const QImage image = m_grabber.frameAt(frame, &error, &number);
+        // Decoding to the end of the movie counted its frames: told before the frame, so that a
+        // window parked at the end knows the length when the last frame comes.
+        if (m_grabber.isCounted() && !m_countTold && m_movie->load() == m_opened) {
+            m_countTold = true;
+            Q_EMIT counted(m_opened, m_grabber.frameCount(), QString());
+        }
         if (m_latest->load() == request)
-            Q_EMIT fetched(request, frame, image, image.isNull() ? error : QString());
+            Q_EMIT fetched(request, image.isNull() ? frame : number, image,
+                           image.isNull() ? error : QString());
     }
 
     void indexed(quint64 open, const MovieFrameIndex &index, const QString &error)
@@ -87,10 +97,15 @@ public:
         if (m_movie->load() != open)
             return; // another movie opened meanwhile
         m_grabber.setIndex(index);
-        Q_EMIT counted(open, m_grabber.frameCount(), error);
+        m_countTold = m_countTold || m_grabber.isCounted();
+        Q_EMIT counted(open, m_grabber.frameCount(), m_grabber.isCounted() ? QString() : error);
     }
 
-    void close() { m_grabber.close(); }
+    void close()
+    {
+        m_grabber.close();
+        m_opened = 0;
+    }
 
 Q_SIGNALS:
     void opened(quint64 request, const MovieFacts &facts, const QImage &frame, const QString &error);
@@ -118,6 +133,8 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_movie;
     std::shared_ptr<std::atomic<bool>> m_busy;
     MovieFrameGrabber m_grabber;
+    quint64 m_opened = 0;     // the request that opened the movie in the grabber
+    bool m_countTold = false; // counted() was sent for it
 };
 
 MovieFrameFetcher::MovieFrameFetcher(QObject *parent)

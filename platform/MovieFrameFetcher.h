@@ -39,6 +39,8 @@ public:
 
     // Each returns the request's number, which its answer carries.
     quint64 open(const QString &path);
+    // frame may be beyond the movie's end (MovieFrameGrabber::LastFrame for its last frame): the
+    // answer then carries the number of the last frame.
     quint64 fetch(qint64 frame);
     void close(); // supersedes everything; the movie is let go on the thread
 
@@ -48,9 +50,11 @@ public:
 Q_SIGNALS:
     // error is empty on success; frame is the movie's first frame.
     void opened(quint64 request, const MovieFacts &facts, const QImage &frame, const QString &error);
+    // number is the frame's own, the last frame's when the one asked for is beyond the end.
     void fetched(quint64 request, qint64 number, const QImage &frame, const QString &error);
     // The movie opened by request open is counted: its exact frame count, or error set and the
-    // estimate kept when it could not be decoded to its end.
+    // estimate kept when it could not be decoded to its end. Sent once more when a fetch decoded to
+    // the end before the count (the same count).
     void counted(quint64 open, qint64 frameCount, const QString &error);
 
 private:

@@ -131,7 +131,9 @@ void MovieFrameGrabber::close()
     m_firstPts = 0;
     m_size = {};
     m_frameCount = 0;
+    m_counted = false;
     m_index = {};
+    m_handedOver = -1;
     m_nextFrame = -1;
     m_recent.clear();
     m_link = {};
@@ -291,6 +293,7 @@ void MovieFrameGrabber::setIndex(MovieFrameIndex index)
         return;
     m_index = std::move(index);
     m_frameCount = m_index.frameCount;
+    m_counted = true;
     m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
 }
 
@@ -318,22 +321,33 @@ bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
     return false;
 }
 
-QImage MovieFrameGrabber::frameAt(qint64 n, QString *error)
+QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
 {
+    if (number)
+        *number = -1;
     if (!m_pipeline) {
         setError(error, tr("no movie is open"));
         return {};
     }
     // Until the frames are counted their number is an estimate: a frame beyond it is still looked
     // for, and the end of the movie gives its last frame.
-    n = hasIndex() ? qBound<qint64>(0, n, m_frameCount - 1) : qMax<qint64>(0, n);
-    if (const QImage recent = m_recent.value(n); !recent.isNull())
+    n = m_counted ? qBound<qint64>(0, n, m_frameCount - 1) : qMax<qint64>(0, n);
+    if (const QImage recent = m_recent.value(n); !recent.isNull()) {
+        if (number)
+            *number = n;
         return recent;
-    GstSample *sample = hasIndex()                           ? indexedSample(n, error)
-                        : n < qint64(CountedSeconds * m_fps) ? countedSample(n, error)
-                                                             : timedSample(n, error);
+    }
+    // A short movie is decoded from its start, also to its end for a frame beyond the estimate.
+    const qint64 countedFrames = qint64(CountedSeconds * m_fps);
+    const bool nearStart = n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames);
+    m_handedOver = -1;
+    GstSample *sample = hasIndex()  ? indexedSample(n, error)
+                        : nearStart ? countedSample(n, error)
+                                    : timedSample(n, error);
     if (!sample)
         return {};
+    if (number)
+        *number = m_handedOver;
     QImage image = imageOf(sample);
     gst_sample_unref(sample);
     if (image.isNull())
@@ -363,9 +377,12 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
         if (best)
             gst_sample_unref(best);
         best = sample;
-        // Going back a frame would mean decoding from a key frame again: keep the last few.
-        if (m_keepRecent && next > n - RecentFrames)
+        // Going back a frame would mean decoding from a key frame again: keep the last few (all the
+        // way to the end when n is beyond the estimate, where the end may come first).
+        if (m_keepRecent && (next > n - RecentFrames || n >= m_frameCount)) {
             m_recent.insert(next, imageOf(sample));
+            m_recent.remove(next - RecentFrames);
+        }
         if (next++ == n)
             break;
     }
@@ -376,8 +393,16 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
         return nullptr;
     }
     m_nextFrame = best && next == n + 1 ? next : -1;
-    if (!best)
+    if (!best) {
         setError(error, tr("no frame could be decoded"));
+        return nullptr;
+    }
+    m_handedOver = next - 1;
+    if (next <= n && !hasIndex()) { // the movie ended first, counted from the start or on from n
+        m_frameCount = next;
+        m_counted = true;
+        m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+    }
     return best;
 }
 
@@ -431,13 +456,26 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
     return countOn(0, nullptr, n, error);
 }
 
+qint64 MovieFrameGrabber::numberOfTime(qint64 pts) const
+{
+    return pts > m_firstPts ? (pts - m_firstPts + m_frameDuration / 2) / m_frameDuration : 0;
+}
+
 GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
 {
-    const qint64 want = m_firstPts + n * m_frameDuration;
+    // The estimated end may come before the frame asked for, or the movie's end before that: from a
+    // few seconds before the estimated end a frame beyond it is decoded forward, the last one when
+    // the end comes first, numbered by its time stamp.
+    const qint64 farthest = (std::numeric_limits<qint64>::max() / 2 - m_firstPts) / m_frameDuration;
+    const qint64 want = m_firstPts + qMin(n, farthest) * m_frameDuration;
     const qint64 tolerance = m_frameDuration / 2;
+    const qint64 estimatedEnd = m_frameCount * m_frameDuration;
+    const qint64 from = want - m_firstPts - qint64(GST_SECOND) < estimatedEnd
+                            ? want - m_firstPts - qint64(GST_SECOND)
+                            : estimatedEnd - 3 * qint64(GST_SECOND);
     // Land on a key frame at least a second before the wanted frame; if the demuxer still lands
-    // after it, start again from the beginning.
-    for (qint64 seekTo : {qMax<qint64>(0, want - m_firstPts - qint64(GST_SECOND)), qint64(0)}) {
+    // after it, or beyond the movie's end, start again from the beginning.
+    for (qint64 seekTo : {qMax<qint64>(0, from), qint64(0)}) {
         if (!playFrom(seekTo, error))
             return nullptr;
         GstSample *best = nullptr;
@@ -458,7 +496,7 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             if (pts >= 0 && pts + tolerance >= want)
                 break;
         }
-        if (landedAfter)
+        if (landedAfter || (!best && reason.isEmpty() && seekTo > 0))
             continue;
         if (!reason.isEmpty()) {
             if (best)
@@ -468,6 +506,8 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
         }
         if (!best)
             setError(error, tr("no frame could be decoded"));
+        else
+            m_handedOver = previous + tolerance >= want ? n : numberOfTime(previous);
         return best;
     }
     setError(error, tr("no frame could be decoded"));

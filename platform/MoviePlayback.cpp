@@ -178,6 +178,7 @@ void MoviePlayback::close()
     m_followSink = true;
     m_atEnd = false;
     m_parkedAtEnd = false;
+    m_lengthCounted = false;
     m_seekLater = -1;
 }
 
@@ -261,6 +262,9 @@ void MoviePlayback::seek(qint64 frame)
     m_atEnd = false;
     m_parkedAtEnd = m_parkedAtEnd && frame == length() - 1;
     m_position = frame;
+    // Parked at the end before the frames are counted, the length is only an estimate: the decoder
+    // finds the real last frame, and its answer tells the position.
+    const bool findTheEnd = m_parkedAtEnd && !m_lengthCounted;
     if (isPlaying()) { // a movie that plays goes on playing from there
         m_player->setPosition(msOfFrame(frame));
         return;
@@ -270,7 +274,7 @@ void MoviePlayback::seek(qint64 frame)
     m_player->setPosition(msOfFrame(frame));
     if (m_seeking == Seeking::DecodeForward) {
         m_followSink = false;
-        fetch(frame);
+        fetch(findTheEnd ? MovieFrameGrabber::LastFrame : frame);
     } else {
         m_awaitedFrame = frame;
     }
@@ -345,6 +349,13 @@ void MoviePlayback::frameFetched(quint64 request, qint64 number, const QImage &f
         return;
     }
     m_awaitedFrame = -1;
+    if (m_fetchFrame == MovieFrameGrabber::LastFrame) { // the end, found before the count
+        m_position = number;
+        if (!m_lengthCounted && number + 1 != length()) {
+            m_facts.frameCount = number + 1;
+            Q_EMIT lengthChanged(length());
+        }
+    }
     show(frame, number);
 }
 
@@ -357,6 +368,7 @@ void MoviePlayback::frameCounted(quint64 open, qint64 length, const QString &err
         return;
     }
     m_facts.frameCount = length;
+    m_lengthCounted = true;
     if (!isOpen())
         return; // still opening: the length comes with the movie
     // A position asked for beyond the count moves to the last frame; so does a movie parked at the
@@ -377,6 +389,8 @@ QImage MoviePlayback::frameAtPosition(QString *error)
 {
     if (!isOpen())
         return {};
+    if (m_fetchRequest != 0 && m_fetchFrame == MovieFrameGrabber::LastFrame) // the end is being found
+        waitFor([this] { return m_fetchRequest == 0; }, FrameWaitMs);
     const qint64 wanted = qMin(position(), length() - 1);
     if (m_frame.isNull() || m_frameNumber != wanted) {
         // The screen lags behind a seek: wait for the frame, decoded on the fetcher's thread.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/MovieFrameFetcher.h"
+#include "platform/MovieFrameGrabber.h"
 #include "support/MovieFixtures.h"
 
 #include <QSignalSpy>
@@ -104,6 +105,41 @@ private Q_SLOTS:
                                                   MovieFixtures::LongBits),
                      n);
         }
+    }
+
+    // A window parked at the end of the estimated length asks for the last frame before the frames
+    // are counted: the answer is the last frame with its own number, and the count, learned on the
+    // way, comes before it.
+    void answersTheLastFrameBeforeTheCount()
+    {
+        MovieFrameFetcher fetcher;
+        QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
+        std::atomic<quint64> last = 0;
+        int countedBeforeTheAnswer = -1;
+        // On the fetcher's thread, as the open is answered: before the count begins.
+        connect(
+            &fetcher, &MovieFrameFetcher::opened, this,
+            [&fetcher, &last](quint64, const MovieFacts &, const QImage &, const QString &) {
+                last = fetcher.fetch(MovieFrameGrabber::LastFrame);
+            },
+            Qt::DirectConnection);
+        connect(&fetcher, &MovieFrameFetcher::fetched, this,
+                [&counted, &countedBeforeTheAnswer] { countedBeforeTheAnswer = int(counted.size()); });
+        const quint64 open = fetcher.open(m_dir.filePath("walk.mpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 1, 30'000);
+        QCOMPARE(fetched.at(0).at(0).toULongLong(), last.load());
+        QCOMPARE(fetched.at(0).at(1).toLongLong(), MovieFixtures::FrameCount - 1);
+        QCOMPARE(MovieFixtures::frameNumberIn(fetched.at(0).at(2).value<QImage>()),
+                 MovieFixtures::FrameCount - 1);
+        QCOMPARE(countedBeforeTheAnswer, 1);
+        QCOMPARE(counted.at(0).at(0).toULongLong(), open);
+        QCOMPARE(counted.at(0).at(1).toLongLong(), MovieFixtures::FrameCount);
+        QCOMPARE(counted.at(0).at(2).toString(), QString());
+        // The background count agrees when it comes.
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 30'000);
+        QCOMPARE(counted.at(1).at(1).toLongLong(), MovieFixtures::FrameCount);
+        QCOMPARE(counted.at(1).at(2).toString(), QString());
     }
 
     void reportsWhatIsNoMovie()

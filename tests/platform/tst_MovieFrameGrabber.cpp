@@ -33,7 +33,8 @@ public:
         m_fixtureFailure = MovieFixtures::make(
             m_dir.path(), {"mjpeg.avi:mjpeg:320x240", "mpeg4.avi:mpeg4:160x120", "mpeg1.mpg:mpeg1:320x240",
                            "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
-                           "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s"});
+                           "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
+                           "longer.mpg:mpeg1:160x120:longsound"});
     }
 
 private Q_SLOTS:
@@ -162,6 +163,55 @@ private Q_SLOTS:
             const QImage frame = grabber.frameAt(n, &error);
             QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
             QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
+    // Before its frames are counted, the movie's last frame is found by decoding to its end, whatever
+    // the estimate from its duration says (longer.mpg's sound goes on 2 s after its pictures).
+    // Decoded from a frame whose number is known, the end counts the frames exactly, and the number
+    // handed over is the last frame's. Far into a long movie the number comes from the time stamps,
+    // which in this tiny stream lag behind by a few frames: the frame is the last one all the same.
+    void lastFrameBeforeTheCount_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("counted");
+        for (const char *file :
+             {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "tiny.mpg", "bframes.mpg", "longer.mpg"})
+            QTest::newRow(file) << QString::fromLatin1(file) << qint64(MovieFixtures::FrameCount - 1) << 7
+                                << true;
+        QTest::newRow("long.mpg") << "long.mpg" << qint64(600 * 25 - 1) << MovieFixtures::LongBits << false;
+    }
+    void lastFrameBeforeTheCount()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, last);
+        QFETCH(int, bits);
+        QFETCH(bool, counted);
+        MovieFrameGrabber grabber;
+        grabber.setKeepRecentFrames(true);
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        QVERIFY(!grabber.isCounted());
+        qint64 number = -1;
+        QImage frame = grabber.frameAt(MovieFrameGrabber::LastFrame, &error, &number);
+        QVERIFY2(!frame.isNull(), qPrintable(error));
+        QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, bits), last);
+        QCOMPARE(grabber.isCounted(), counted);
+        if (!counted) { // numbered by its time stamp
+            QVERIFY2(qAbs(number - last) < 25, qPrintable(QString::number(number)));
+            return;
+        }
+        QCOMPARE(number, last);
+        QCOMPARE(grabber.frameCount(), last + 1);
+        // A step back, and the end once more.
+        for (qint64 n : {last - 1, MovieFrameGrabber::LastFrame}) {
+            frame = grabber.frameAt(n, &error, &number);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            const qint64 expected = qMin(n, last);
+            QCOMPARE(number, expected);
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, bits), expected);
         }
     }
 
