@@ -210,7 +210,7 @@ JpegDecodeResult decodeJpeg(const uint8_t *data, size_t size, JpegScalePlanner &
     JpegDecodeResult result;
     result.ok = decodeInto(state, data, size, &planner, &sink, &limits, cmykProfile) == 0;
     result.warnings = state->guard.warnings;
-    result.endedEarly = state->guard.endedEarly != 0;
+    result.endedEarly = state->guard.endedEarly == (kDataRanOut | kScanCutShort);
     result.reservedBytes = state->guard.reserved;
     if (limits.budget)
         limits.budget->release(state->guard.reserved);

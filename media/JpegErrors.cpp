@@ -22,8 +22,13 @@ void onMessage(j_common_ptr cinfo, int level)
     if (level >= 0)
         return; // trace messages
     JpegGuard *g = jpegGuardOf(cinfo);
+    // The data ran out inside a scan only when the decoder then also met the end (the marker the
+    // source puts in for it) while it still needed bits. A file that lacks only its end marker, or a
+    // progressive one cut between two scans, holds the whole picture.
     if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-        g->endedEarly = 1;
+        g->endedEarly |= kDataRanOut;
+    else if (cinfo->err->msg_code == JWRN_HIT_MARKER)
+        g->endedEarly |= kScanCutShort;
     if (++g->warnings > g->maxWarnings)
         jpegFail(g, "too many corrupt-data warnings");
 }

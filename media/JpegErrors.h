@@ -19,13 +19,15 @@ struct JpegGuard {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX + 64];
     int warnings;
-    int endedEarly; // the data ran out before the picture's end marker
+    int endedEarly; // kDataRanOut and kScanCutShort both set: the data ran out inside a scan
     int maxWarnings;
     int maxScans;
     long long deadlineMs;
     unsigned progressCalls; // the clock is read every few calls: reading it is a system call
     long long reserved;     // taken from the budget; given back by the caller of the setjmp function
 };
+
+enum : int { kDataRanOut = 1, kScanCutShort = 2 };
 
 // Clears the guard and arms it with the limits; the CPU time limit starts now. Call before setjmp.
 void installJpegGuard(JpegGuard *guard, const JpegLimits &limits);

@@ -266,17 +266,35 @@ private Q_SLOTS:
                  qPrintable(got.name() + " for " + colour.name()));
     }
 
+    void makesWhatCanBeReadOfACutPicture_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("toldOf"); // the file ends inside the picture's data
+        const QByteArray whole = jpeg(edgePicture({320, 240}));
+        Jpeg progressive;
+        progressive.progressive = true;
+        const QByteArray refined = jpeg(edgePicture({320, 240}), progressive);
+        QTest::newRow("cut inside its scan") << whole.left(whole.size() * 6 / 10) << true;
+        const qsizetype firstScan = refined.indexOf("\xFF\xDA"); // the colours' first, rough layer
+        const qsizetype secondScan = refined.indexOf("\xFF\xDA", firstScan + 2);
+        QTest::newRow("cut inside its first scan") << refined.left((firstScan + secondScan) / 2) << true;
+        // The whole picture is there: only the end marker, or the last refinement, is missing.
+        QTest::newRow("without its end marker") << whole.chopped(2) << false;
+        QTest::newRow("cut between two scans") << refined.left(refined.lastIndexOf("\xFF\xDA")) << false;
+    }
     void makesWhatCanBeReadOfACutPicture()
     {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, toldOf);
         QTemporaryDir dir;
-        const QByteArray whole = jpeg(edgePicture({320, 240}));
-        QVERIFY(writeFile(path(dir, "cut.jpg"), whole.left(whole.size() * 6 / 10)));
+        QVERIFY(writeFile(path(dir, "cut.jpg"), content));
         PageOptions options;
         setPercent(options, 0);
         ThumbRecordingFeedback feedback;
         MakeThumbnails(dir.path(), {"cut.jpg"}, options, feedback);
-        QCOMPARE(feedback.messages, QStringList({"The thumbnail of cut.jpg shows only part of the picture: the "
-                                                 "file ends before the picture does."}));
+        QCOMPARE(feedback.messages, toldOf ? QStringList({"The thumbnail of cut.jpg shows only part of the "
+                                                          "picture: the file ends before the picture does."})
+                                           : QStringList());
         const QImage t = thumbnail(dir, "sm_cut.jpg");
         QCOMPARE(t.size(), QSize(160, 120));
         const QColor top = meanColour(t, QRect(60, 0, 40, 4));

@@ -5,10 +5,10 @@
 #include "media/GifInfo.h"
 #include "media/JpegPicture.h"
 #include "media/Metafile.h"
-#include "viewing/ViewerLoad.h"
-#include "viewing/ViewerTexts.h"
 #include "support/ThumbFixtures.h"
 #include "support/ViewerFixtures.h"
+#include "viewing/ViewerLoad.h"
+#include "viewing/ViewerTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,23 +248,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<int>("colour");
-        QTest::newRow("rgb") << 1 << int(ThumbFixtures::Colour::Rgb);
-        QTest::newRow("turned 6") << 6 << int(ThumbFixtures::Colour::Rgb);
-        QTest::newRow("turned 8") << 8 << int(ThumbFixtures::Colour::Rgb);
-        QTest::newRow("mirrored 2") << 2 << int(ThumbFixtures::Colour::Rgb);
-        QTest::newRow("cmyk") << 1 << int(ThumbFixtures::Colour::Cmyk);
-        QTest::newRow("adobe ycck") << 3 << int(ThumbFixtures::Colour::AdobeYcck);
+        QTest::addColumn<bool>("endMarker");
+        QTest::newRow("rgb") << 1 << int(ThumbFixtures::Colour::Rgb) << true;
+        QTest::newRow("turned 6") << 6 << int(ThumbFixtures::Colour::Rgb) << true;
+        QTest::newRow("turned 8") << 8 << int(ThumbFixtures::Colour::Rgb) << true;
+        QTest::newRow("mirrored 2") << 2 << int(ThumbFixtures::Colour::Rgb) << true;
+        QTest::newRow("cmyk") << 1 << int(ThumbFixtures::Colour::Cmyk) << true;
+        QTest::newRow("adobe ycck") << 3 << int(ThumbFixtures::Colour::AdobeYcck) << true;
+        // The whole picture is there without it: shown, not taken for a cut-short file.
+        QTest::newRow("without its end marker") << 1 << int(ThumbFixtures::Colour::Rgb) << false;
     }
     void jpegPictures()
     {
         QFETCH(int, orientation);
         QFETCH(int, colour);
+        QFETCH(bool, endMarker);
         ThumbFixtures::Jpeg how;
         how.orientation = orientation;
         how.colour = ThumbFixtures::Colour(colour);
         const QImage shown = ThumbFixtures::edgePicture({64, 40});
+        QByteArray file = ThumbFixtures::jpeg(shown, how);
+        if (!endMarker)
+            file.chop(2);
         QString error;
-        const QImage image = decodeJpegPicture(ThumbFixtures::jpeg(shown, how), &error);
+        const QImage image = decodeJpegPicture(file, &error);
         QVERIFY2(!image.isNull(), qPrintable(error));
         QCOMPARE(image.size(), QSize(64, 40));
         // The red edge is on top, the blue one on the right.
