@@ -24,10 +24,13 @@ void onMessage(j_common_ptr cinfo, int level)
     JpegGuard *g = jpegGuardOf(cinfo);
     // The data ran out inside a scan only when the decoder then also met the end (the marker the
     // source puts in for it) while it still needed bits. A file that lacks only its end marker, or a
-    // progressive one cut between two scans, holds the whole picture.
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-        g->endedEarly |= kDataRanOut;
-    else if (cinfo->err->msg_code == JWRN_HIT_MARKER)
+    // progressive one cut between two scans, holds the whole picture. The arithmetic decoder says
+    // nothing when it runs short: there the end of the data counts alone, as it always did.
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        const bool arithmetic =
+            cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->arith_code;
+        g->endedEarly |= arithmetic ? kDataRanOut | kScanCutShort : kDataRanOut;
+    } else if (cinfo->err->msg_code == JWRN_HIT_MARKER)
         g->endedEarly |= kScanCutShort;
     if (++g->warnings > g->maxWarnings)
         jpegFail(g, "too many corrupt-data warnings");

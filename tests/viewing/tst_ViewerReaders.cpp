@@ -340,6 +340,10 @@ private Q_SLOTS:
         QTest::newRow("jpeg garbage") << "a.jpg" << QByteArray(300, 'x');
         const QByteArray photo = ThumbFixtures::jpeg(ThumbFixtures::photoPicture({64, 48}));
         QTest::newRow("jpeg cut short") << "cut.jpg" << photo.left(photo.size() * 2 / 3);
+        ThumbFixtures::Jpeg arithmetic;
+        arithmetic.arithmetic = true;
+        const QByteArray coded = ThumbFixtures::jpeg(ThumbFixtures::photoPicture({64, 48}), arithmetic);
+        QTest::newRow("arithmetic jpeg cut short") << "cut2.jpg" << coded.left(coded.size() * 2 / 3);
         QTest::newRow("jpeg bomb") << "b.jpg" << ThumbFixtures::declaredSizeBomb(30000, 30000);
         QTest::newRow("jpeg scan bomb") << "c.jpg" << ThumbFixtures::scanBomb(150);
         QTest::newRow("bmp cut short") << "a.bmp" << bmp.left(bmp.size() / 2 - 200);
