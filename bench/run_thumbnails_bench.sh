@@ -170,7 +170,10 @@ for pct in 50 10; do
                 bash -c 'for f in "$1"/*.jpg; do djpeg -scale "$2" -outfile /dev/null "$f"; done' djpeg "$dir" "${dct[$pct]}"
             bestFloor=$(awk -v a="$bestFloor" '{b = $1 + $2} END{print (b < a ? b : a)}' "$work/time.txt")
         done
-        awk -v a="$bestOurs" -v b="$bestFloor" -v p="$pct" -v s="$set" -v d="${dct[$pct]}" \
-            'BEGIN{printf "  %s%% %-8s ours %.2f s, djpeg -scale %s %.2f s: %.2fx (goal at most 1.10x)\n", p, s, a, d, b, a/b}'
+        # The goal is the plain corpus's; the profiled one's ratio is reported beside it.
+        goal="goal at most 1.10x"
+        [[ $set == profiled ]] && goal="reported, no goal"
+        awk -v a="$bestOurs" -v b="$bestFloor" -v p="$pct" -v s="$set" -v d="${dct[$pct]}" -v g="$goal" \
+            'BEGIN{printf "  %s%% %-8s ours %.2f s, djpeg -scale %s %.2f s: %.2fx (%s)\n", p, s, a, d, b, a/b, g}'
     done
 done
