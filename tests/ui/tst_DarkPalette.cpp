@@ -38,6 +38,15 @@
 namespace
 {
 
+// The main window's folder tree shows the folder's neighbours, so the folder lives where nothing
+// changes while its windows are grabbed: in the build tree. In the temporary folder, tests running
+// beside this one make and remove folders between the light grab and the dark one.
+QString quietFolderTemplate()
+{
+    const QString build = qEnvironmentVariable("TESSALOOM_BINARY_DIR");
+    return (build.isEmpty() ? QDir::tempPath() : build) + QStringLiteral("/dark-palette-XXXXXX");
+}
+
 // A dark palette as the desktops' dark themes give it: light text on dark grounds.
 QPalette darkPalette()
 {
@@ -119,7 +128,7 @@ class TestDarkPalette : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_folder;
+    QTemporaryDir m_folder{quietFolderTemplate()};
     PageOptions m_options;
 
     QWidget m_mainWindow; // the progress window's anchor
