@@ -444,7 +444,7 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
         if (landed && found && found->number <= n) {
             if (GstSample *sample = countOn(found->number, landed, n, error); sample || superseded())
                 return sample;
-            break; // the decoder went silent after the landing (seen near a program stream's end)
+            break; // a last resort: the decoder gave no frame after the landing; decode from the start
         }
         if (landed)
             gst_sample_unref(landed);
