@@ -519,5 +519,11 @@ QImage MovieFrameGrabber::frameAtTenth(const QString &path, QString *error)
     MovieFrameGrabber grabber;
     if (!grabber.open(path, error))
         return QImage();
-    return grabber.frameAt(grabber.frameCount() / 10, error);
+    // One tenth of the movie's frames, not of the duration's estimate: going to the last frame counts
+    // a short movie exactly, and numbers a long one's last frame by its time stamp.
+    qint64 last = -1;
+    if (grabber.frameAt(LastFrame, error, &last).isNull())
+        return QImage();
+    const qint64 count = grabber.isCounted() ? grabber.frameCount() : last + 1;
+    return grabber.frameAt(count / 10, error);
 }

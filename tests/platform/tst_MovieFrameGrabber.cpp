@@ -166,6 +166,32 @@ private Q_SLOTS:
         }
     }
 
+    // A movie page's picture is the frame at one tenth of the movie's frames, whatever the estimate
+    // from its duration says (longer.mpg's is 2 s too long, mpeg1.mpg's may fall short).
+    void frameAtTenthCountsTheFrames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("frame");
+        QTest::addColumn<int>("bits");
+        for (const char *file : {"mjpeg.avi", "mpeg1.mpg", "bframes.mpg", "longer.mpg"})
+            QTest::newRow(file) << QString::fromLatin1(file) << qint64(MovieFixtures::FrameCount / 10) << 7;
+        QTest::newRow("long.mpg") << "long.mpg" << qint64(600 * 25 / 10) << MovieFixtures::LongBits;
+    }
+    void frameAtTenthCountsTheFrames()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, frame);
+        QFETCH(int, bits);
+        QString error;
+        const QImage picture = MovieFrameGrabber::frameAtTenth(m_dir.filePath(file), &error);
+        QVERIFY2(!picture.isNull(), qPrintable(error));
+        const qint64 shown = MovieFixtures::frameNumberIn(picture, 0, 0, bits);
+        if (file.startsWith("long")) // the last frame numbered by its time stamp: a few frames off
+            QVERIFY2(qAbs(shown - frame) <= 3, qPrintable(QString::number(shown)));
+        else
+            QCOMPARE(shown, frame);
+    }
+
     // Before its frames are counted, the movie's last frame is found by decoding to its end, whatever
     // the estimate from its duration says (longer.mpg's sound goes on 2 s after its pictures).
     // Decoded from a frame whose number is known, the end counts the frames exactly, and the number
