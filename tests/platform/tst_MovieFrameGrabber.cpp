@@ -186,7 +186,7 @@ private Q_SLOTS:
         const QImage picture = MovieFrameGrabber::frameAtTenth(m_dir.filePath(file), &error);
         QVERIFY2(!picture.isNull(), qPrintable(error));
         const qint64 shown = MovieFixtures::frameNumberIn(picture, 0, 0, bits);
-        if (file.startsWith("long")) // the last frame numbered by its time stamp: a few frames off
+        if (file == "long.mpg") // the last frame numbered by its time stamp: a few frames off
             QVERIFY2(qAbs(shown - frame) <= 3, qPrintable(QString::number(shown)));
         else
             QCOMPARE(shown, frame);
