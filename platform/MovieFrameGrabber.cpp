@@ -392,7 +392,7 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
         setError(error, reason);
         return nullptr;
     }
-    m_nextFrame = best && next == n + 1 ? next : -1;
+    m_nextFrame = best && next - 1 == n ? next : -1; // n may be LastFrame: no n + 1
     if (!best) {
         setError(error, tr("no frame could be decoded"));
         return nullptr;

@@ -13,6 +13,7 @@
 #include "ui/ScannerControls.h"
 #include "ui/Settings.h"
 #include "ui/guager.h"
+#include "ui/kit/ShadowText.h"
 #include "ui/prompt2.h"
 #include "ui/splash.h"
 
@@ -157,8 +158,13 @@ class TestDarkPalette : public QObject
                  auto *main = new TMainForm(m_options);
                  main->selectFolder(m_folder.path());
                  main->show();
-                 if (!QTest::qWaitFor([main] { return main->controls().FileListBoxSH->rowCount() > 0; },
-                                      5000))
+                 // It chooses its first kind a moment after showing.
+                 if (!QTest::qWaitFor(
+                         [main] {
+                             return main->controls().ListLabel->isVisible() &&
+                                    main->controls().FileListBoxSH->rowCount() > 0;
+                         },
+                         30'000))
                      qWarning("the file list stayed empty");
                  return main;
              },
@@ -212,10 +218,22 @@ class TestDarkPalette : public QObject
         };
     }
 
-    QImage grab(QWidget *window)
+    // The window once it has settled: the folder tree and the file list fill from a thread of their
+    // own, on a busy machine well after the window shows. Two grabs in a row that agree are taken
+    // for the settled picture.
+    static QImage grab(QWidget *window)
     {
-        QTest::qWait(300); // the main window chooses its first kind a moment after showing
-        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto shot = [window] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QImage last = shot();
+        for (int tries = 0; tries < 100; ++tries) {
+            QTest::qWait(100);
+            QImage now = shot();
+            if (now == last)
+                return now;
+            last = std::move(now);
+        }
+        qWarning("%s never settled", qPrintable(window->windowTitle()));
+        return last;
     }
 
 private Q_SLOTS:
