@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/MovieFrameGrabber.h"
 
+#include "platform/FrameFingerprint.h"
+#include "platform/LeanVideoDecoding.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
@@ -9,8 +12,11 @@
 #include <gst/gst.h>
 #include <gst/video/video-info.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -84,28 +90,58 @@ qint64 frameTime(qint64 pts, qint64 previous, qint64 frameDuration)
     return qMax(pts, previous + frameDuration);
 }
 
-// A decoded frame of an 8K movie is 50 MB, so the number the decoder keeps alive decides the
-// pipeline's memory. libav's video decoders thread by frames by default, holding one more decoded
-// frame per thread: they split each frame into slices between threads instead. Rendering straight
-// into GStreamer's buffers saves no frame here: a frame the decoder still refers to is copied whole
-// when it is handed on, and a new 50 MB buffer allocated for every frame.
-void decodeLean(GstBin *, GstBin *, GstElement *element, gpointer)
-{
-    GstElementFactory *factory = gst_element_get_factory(element);
-    const gchar *klass =
-        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-    if (!klass || !strstr(klass, "Decoder") || !strstr(klass, "Video"))
-        return;
-    GObjectClass *type = G_OBJECT_GET_CLASS(element);
-    if (g_object_class_find_property(type, "thread-type"))
-        gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
-    if (g_object_class_find_property(type, "direct-rendering"))
-        g_object_set(element, "direct-rendering", FALSE, nullptr);
-}
-
 } // namespace
 
-MovieFrameGrabber::MovieFrameGrabber()
+// The fingerprint of each frame the decoder hands on, in order, for the samples the sink gives later.
+struct MovieFrameGrabber::Prints {
+    std::atomic<bool> wanted = false; // only while the index has fingerprints to compare with
+    std::mutex lock;
+    std::deque<std::pair<qint64, quint64>> frames; // time stamp, fingerprint
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        frames.clear();
+    }
+    // The fingerprint of the sample with this time stamp, 0 unknown; forgets the frames before it,
+    // which a flush took out of the sink.
+    quint64 take(qint64 pts)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        while (!frames.empty()) {
+            const auto [time, print] = frames.front();
+            frames.pop_front();
+            if (time == pts)
+                return print;
+        }
+        return 0;
+    }
+
+    static GstPadProbeReturn note(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+    {
+        auto *prints = static_cast<Prints *>(data);
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+            if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+                prints->clear();
+            return GST_PAD_PROBE_OK;
+        }
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!prints->wanted || !buffer)
+            return GST_PAD_PROBE_OK;
+        GstCaps *caps = gst_pad_get_current_caps(pad);
+        const quint64 print = frameFingerprint(buffer, caps);
+        if (caps)
+            gst_caps_unref(caps);
+        const qint64 pts = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+        const std::lock_guard<std::mutex> hold(prints->lock);
+        prints->frames.emplace_back(pts, print);
+        if (prints->frames.size() > 32) // never read: a sink holds only a few
+            prints->frames.pop_front();
+        return GST_PAD_PROBE_OK;
+    }
+};
+
+MovieFrameGrabber::MovieFrameGrabber() : m_prints(std::make_unique<Prints>())
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
@@ -137,6 +173,9 @@ void MovieFrameGrabber::close()
     m_nextFrame = -1;
     m_recent.clear();
     m_link = {};
+    m_prints->wanted = false;
+    m_prints->clear();
+    m_indexHasPrints = false;
 }
 
 QString MovieFrameGrabber::busError() const
@@ -213,12 +252,16 @@ bool MovieFrameGrabber::open(const QString &path, QString *error)
     GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
     gst_caps_unref(caps);
-    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(decodeLean), nullptr);
+    decodeVideoLean(pipeline);
     gst_bin_add_many(GST_BIN(pipeline), decode, crop, convert, sink, nullptr);
     gst_element_link_many(crop, convert, sink, nullptr);
     // Only the video stream is decoded and linked; other streams stay unlinked. The crop is set
     // from the decoded size before the first frame reaches it, and before anything is converted.
     m_link = {crop, {}};
+    GstPad *cropSink = gst_element_get_static_pad(crop, "sink");
+    gst_pad_add_probe(cropSink, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &Prints::note, m_prints.get(), nullptr);
+    gst_object_unref(cropSink);
     g_signal_connect(decode, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer data) {
                          auto *link = static_cast<Link *>(data);
                          GstCaps *padCaps = gst_pad_get_current_caps(pad);
@@ -292,6 +335,10 @@ void MovieFrameGrabber::setIndex(MovieFrameIndex index)
     if (!m_pipeline || index.isEmpty())
         return;
     m_index = std::move(index);
+    m_indexHasPrints = !m_index.keyFrames.isEmpty() &&
+                       std::all_of(m_index.keyFrames.cbegin(), m_index.keyFrames.cend(),
+                                   [](const MovieFrameIndex::KeyFrame &key) { return key.print != 0; });
+    m_prints->wanted = m_indexHasPrints;
     m_frameCount = m_index.frameCount;
     m_counted = true;
     m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
@@ -431,7 +478,7 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
             if (!sample)
                 break;
             const qint64 pts = ptsOf(sample);
-            if ((found = m_index.keyFrameAt(pts, tolerance)) || pts > key->time + tolerance) {
+            if ((found = keyFrameOf(sample, tolerance)) || pts > key->time + tolerance) {
                 landed = sample;
                 break;
             }
@@ -454,6 +501,22 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
     if (!playFrom(0, error))
         return nullptr;
     return countOn(0, nullptr, n, error);
+}
+
+const MovieFrameIndex::KeyFrame *MovieFrameGrabber::keyFrameOf(GstSample *sample, qint64 tolerance) const
+{
+    const qint64 pts = ptsOf(sample);
+    const MovieFrameIndex::KeyFrame *byTime = m_index.keyFrameAt(pts, tolerance);
+    if (!m_indexHasPrints)
+        return byTime;
+    // After a seek the decoder may hand a frame the time of the frame before or after it: the key
+    // frame is the one near that time whose pixels these are.
+    const quint64 print = m_prints->take(pts);
+    if (!print)
+        return byTime;
+    if (byTime && byTime->print == print)
+        return byTime;
+    return m_index.keyFrameLike(print, pts, 2 * m_frameDuration);
 }
 
 qint64 MovieFrameGrabber::numberOfTime(qint64 pts) const

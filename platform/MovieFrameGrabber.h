@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 // Decodes one chosen frame of a movie exactly, by its number: a GStreamer pipeline outside the
 // player that decodes forward to it, counting frames from the nearest key frame at or before it
@@ -93,6 +94,12 @@ private:
         struct _GstElement *crop = nullptr;
         QSize decoded;
     };
+
+    // The fingerprints of the frames on their way to the sink, noted on the streaming thread.
+    struct Prints;
+    std::unique_ptr<Prints> m_prints;
+    bool m_indexHasPrints = false;
+    const MovieFrameIndex::KeyFrame *keyFrameOf(struct _GstSample *sample, qint64 tolerance) const;
 
     Link m_link;
     struct _GstElement *m_pipeline = nullptr;

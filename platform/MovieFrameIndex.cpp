@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/MovieFrameIndex.h"
 
+#include "platform/FrameFingerprint.h"
+#include "platform/LeanVideoDecoding.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
@@ -128,6 +131,16 @@ const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameAt(qint64 time, qint64
     return at != keyFrames.cend() && at->time <= time + tolerance ? &*at : nullptr;
 }
 
+const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameLike(quint64 print, qint64 time, qint64 reach) const
+{
+    auto at = std::lower_bound(keyFrames.cbegin(), keyFrames.cend(), time - reach,
+                               [](const KeyFrame &key, qint64 t) { return key.time < t; });
+    for (; at != keyFrames.cend() && at->time <= time + reach; ++at)
+        if (at->print == print)
+            return &*at;
+    return nullptr;
+}
+
 MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<bool()> &stopped,
                                        const std::function<bool()> &paused, QString *error)
 {
@@ -154,6 +167,7 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     KeyTimes keys;
     g_signal_connect(decode, "pad-added", G_CALLBACK(linkVideo), sink);
     g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(watchDecoder), &keys);
+    decodeVideoLean(pipeline);
 
     MovieFrameIndex index;
     QString reason;
@@ -189,7 +203,8 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             disordered = disordered || (pts >= 0 && pts <= lastPts);
             lastPts = qMax(lastPts, pts);
             if (pts >= 0 && keys.take(pts))
-                index.keyFrames.append({index.frameCount, pts});
+                index.keyFrames.append({index.frameCount, pts,
+                                        frameFingerprint(gst_sample_get_buffer(sample), gst_sample_get_caps(sample))});
             ++index.frameCount;
             gst_sample_unref(sample);
         }

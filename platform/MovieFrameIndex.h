@@ -16,6 +16,7 @@ struct MovieFrameIndex {
     struct KeyFrame {
         qint64 number = 0; // counted from the start of the movie, in display order
         qint64 time = 0;   // its time stamp in nanoseconds
+        quint64 print = 0; // its frameFingerprint(), 0 unknown
     };
 
     qint64 frameCount = 0;
@@ -26,6 +27,8 @@ struct MovieFrameIndex {
     const KeyFrame *keyFrameAtOrBefore(qint64 n) const;
     // The key frame whose time is within tolerance of time; null when there is none.
     const KeyFrame *keyFrameAt(qint64 time, qint64 tolerance) const;
+    // The key frame within reach of time whose fingerprint is print; null when there is none.
+    const KeyFrame *keyFrameLike(quint64 print, qint64 time, qint64 reach) const;
 
     // Decodes the movie at path from its start on a pipeline of its own, counting its frames.
     // stopped() true ends it early (an empty index, no error); while paused() is true it waits (the

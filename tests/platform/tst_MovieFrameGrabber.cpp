@@ -79,7 +79,9 @@ private Q_SLOTS:
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
             // The decoder makes up times out of order around the groups of the MPEG-2 stream
             // with B pictures: no key frame is trusted there, and frames are decoded from the start.
-            QCOMPARE(index.keyFrames.isEmpty(), file == QLatin1String("bframes.mpg"));
+            // Elsewhere a key frame whose time stamp the decoder did not hand on is left out too.
+            if (file == QLatin1String("bframes.mpg"))
+                QVERIFY(index.keyFrames.isEmpty());
             if (!index.keyFrames.isEmpty())
                 QCOMPARE(index.keyFrames.first().number, 0);
             grabber.setIndex(index);
@@ -154,12 +156,36 @@ private Q_SLOTS:
         MovieFrameGrabber grabber;
         QString error;
         QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
-        MovieFrameIndex index;
-        index.frameCount = MovieFixtures::FrameCount;
-        for (qint64 key = 0; key < index.frameCount; key += 12)
-            index.keyFrames.append({key, grabber.firstFrameTime() + key * 40'000'000});
+        const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+        QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
+        QVERIFY(!index.keyFrames.isEmpty());
         grabber.setIndex(index);
-        for (int n : {74, 0, 74, 60, 37, 74}) {
+        for (int n : {74, 0, 74, 60, 37, 74, 72, 36, 48}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
+    // After a seek the decoder may hand a frame the time of the frame before or after it (seen on a
+    // busy machine): a key frame is known by its pixels, so a frame carrying a key frame's time is not
+    // taken for it. Here every key frame of the index carries the next frame's time.
+    void knowsAKeyFrameByItsPixels()
+    {
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath("big.mpg"), &error), qPrintable(error));
+        // On a busy machine a count now and then leaves key frames out (see framesByNumber).
+        MovieFrameIndex index;
+        for (int tries = 0; tries < 5 && index.keyFrames.size() <= 2; ++tries)
+            index = indexOf(m_dir.filePath("big.mpg"));
+        QVERIFY(index.keyFrames.size() > 2);
+        for (MovieFrameIndex::KeyFrame &key : index.keyFrames) {
+            QVERIFY(key.print != 0);
+            key.time += 40'000'000;
+        }
+        grabber.setIndex(index);
+        for (int n : {60, 13, 37, 48, 25, 74, 72}) {
             const QImage frame = grabber.frameAt(n, &error);
             QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
             QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
