@@ -79,7 +79,9 @@ private Q_SLOTS:
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
             // The decoder makes up times out of order around the groups of the MPEG-2 stream
             // with B pictures: no key frame is trusted there, and frames are decoded from the start.
-            // Elsewhere a key frame whose time stamp the decoder did not hand on is left out too.
+            // Elsewhere a key frame that came into the decoder without a time stamp of its own is
+            // left out: in the program streams ffmpeg makes, which of them have one differs from
+            // one making of the fixture to the next.
             if (file == QLatin1String("bframes.mpg"))
                 QVERIFY(index.keyFrames.isEmpty());
             if (!index.keyFrames.isEmpty())
@@ -174,11 +176,9 @@ private Q_SLOTS:
     {
         MovieFrameGrabber grabber;
         QString error;
-        QVERIFY2(grabber.open(m_dir.filePath("big.mpg"), &error), qPrintable(error));
-        // On a busy machine a count now and then leaves key frames out (see framesByNumber).
-        MovieFrameIndex index;
-        for (int tries = 0; tries < 5 && index.keyFrames.size() <= 2; ++tries)
-            index = indexOf(m_dir.filePath("big.mpg"));
+        // Every key frame of an AVI carries its own time stamp, so all of them are indexed.
+        QVERIFY2(grabber.open(m_dir.filePath("mpeg4.avi"), &error), qPrintable(error));
+        MovieFrameIndex index = indexOf(m_dir.filePath("mpeg4.avi"));
         QVERIFY(index.keyFrames.size() > 2);
         for (MovieFrameIndex::KeyFrame &key : index.keyFrames) {
             QVERIFY(key.print != 0);
