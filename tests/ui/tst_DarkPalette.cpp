@@ -241,7 +241,7 @@ class TestDarkPalette : public QObject
                 return now;
             last = std::move(now);
         }
-        qWarning("%s never settled", qPrintable(window->windowTitle()));
+        qWarning("%s never settled", window->metaObject()->className());
         return last;
     }
 
