@@ -219,8 +219,10 @@ GstSample *MovieFrameGrabber::pull(QString *error)
             setError(error, tr("a newer request came first"));
             return nullptr;
         }
-        if (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_sink), SliceNs))
+        if (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_sink), SliceNs)) {
+            ++m_framesDecoded;
             return sample;
+        }
         if (gst_app_sink_is_eos(GST_APP_SINK(m_sink)))
             return nullptr; // the end of the movie: no error
         if (const QString reason = busError(); !reason.isEmpty()) {
@@ -388,6 +390,7 @@ QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
     const qint64 countedFrames = qint64(CountedSeconds * m_fps);
     const bool nearStart = n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames);
     m_handedOver = -1;
+    m_framesDecoded = 0;
     GstSample *sample = hasIndex()  ? indexedSample(n, error)
                         : nearStart ? countedSample(n, error)
                                     : timedSample(n, error);

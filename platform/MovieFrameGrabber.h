@@ -66,6 +66,10 @@ public:
     // when the movie ends before n.
     QImage frameAt(qint64 n, QString *error = nullptr, qint64 *number = nullptr);
 
+    // How many frames the decoder handed over for the last frameAt() (none for a kept frame): the
+    // cost of a jump, which decodes from the nearest key frame, not from the start.
+    qint64 framesDecoded() const { return m_framesDecoded; }
+
     // The frame at one tenth of the movie at path, by a grabber of its own: the frame a movie page's
     // picture is made from. Null with error set when the movie cannot be played.
     static QImage frameAtTenth(const QString &path, QString *error = nullptr);
@@ -112,6 +116,7 @@ private:
     bool m_counted = false;
     MovieFrameIndex m_index;
     qint64 m_handedOver = -1;       // the number of the frame the last sample function gave
+    qint64 m_framesDecoded = 0;     // pulled from the sink for the last frameAt()
     qint64 m_nextFrame = -1;        // the frame the paused pipeline hands over next, -1 unknown
     QHash<qint64, QImage> m_recent; // the last frames counted to, by number
     bool m_keepRecent = false;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -37,12 +38,15 @@ constexpr GstClockTime SliceNs = GST_SECOND / 20;
 // A decoded frame is the key frame whose time stamp it carries, give or take this.
 constexpr qint64 SameTimeNs = GST_MSECOND;
 
-// The time stamps of the key frames on their way into the decoder, filled on a streaming thread.
+// The key frames on their way into the decoder, noted on a streaming thread: their time stamps, and
+// their places among the pictures that went in.
 struct KeyTimes {
     std::mutex lock;
     std::set<qint64> times;
-    qint64 last = -1;       // the last time stamp that went in
-    bool reordered = false; // one went in before an earlier one: pictures stored out of order
+    std::deque<qint64> places; // of the key frames not yet decoded, ascending
+    qint64 pictures = 0;       // how many pictures went in
+    qint64 last = -1;          // the last time stamp that went in
+    bool reordered = false;    // one went in before an earlier one: pictures stored out of order
 
     // True when a key frame went in with this time; forgets it and every older one.
     bool take(qint64 time)
@@ -53,19 +57,41 @@ struct KeyTimes {
         times.erase(times.begin(), found ? std::next(first) : first);
         return found;
     }
+    // True when the picture that went in at this place was a key frame; forgets the earlier ones.
+    bool takePlace(qint64 place)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        while (!places.empty() && places.front() < place)
+            places.pop_front();
+        return !places.empty() && places.front() == place;
+    }
+    qint64 picturesIn()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return pictures;
+    }
 };
 
 GstPadProbeReturn noteKeyFrame(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+    if (!buffer)
         return GST_PAD_PROBE_OK;
-    const qint64 time = qint64(GST_BUFFER_PTS(buffer));
+    const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
     auto *keys = static_cast<KeyTimes *>(data);
     const std::lock_guard<std::mutex> hold(keys->lock);
-    keys->reordered = keys->reordered || time < keys->last;
+    if (key)
+        keys->places.push_back(keys->pictures);
+    ++keys->pictures;
+    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const qint64 time = qint64(GST_BUFFER_PTS(buffer));
+    // A picture shown more than a frame after it is decoded waits for pictures stored after it.
+    const qint64 wait = GST_BUFFER_DTS_IS_VALID(buffer) ? time - qint64(GST_BUFFER_DTS(buffer)) : 0;
+    const qint64 frame = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : -1;
+    keys->reordered = keys->reordered || time < keys->last || (frame > 0 && wait > frame + frame / 2);
     keys->last = time;
-    if (!GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT))
+    if (key)
         keys->times.insert(time);
     return GST_PAD_PROBE_OK;
 }
@@ -173,6 +199,8 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     QString reason;
     bool ended = false;
     bool disordered = false;
+    bool placesAgree = true;
+    QList<bool> byPlaceOnly; // beside each key frame of the index
     qint64 lastPts = -1;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         reason = busError(pipeline);
@@ -202,15 +230,31 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             // Stamps that do not rise frame by frame were made up by the decoder (see below).
             disordered = disordered || (pts >= 0 && pts <= lastPts);
             lastPts = qMax(lastPts, pts);
-            if (pts >= 0 && keys.take(pts))
-                index.keyFrames.append({index.frameCount, pts,
-                                        frameFingerprint(gst_sample_get_buffer(sample), gst_sample_get_caps(sample))});
+            // A key frame is known by the time stamp it went in with or, where it had none, by its
+            // place: without pictures stored out of order, the n-th picture in is the n-th frame out.
+            const bool byTime = pts >= 0 && keys.take(pts);
+            const bool byPlace = keys.takePlace(index.frameCount);
+            placesAgree = placesAgree && (byPlace || !byTime);
+            if (byTime || byPlace) {
+                index.keyFrames.append(
+                    {index.frameCount, pts,
+                     frameFingerprint(gst_sample_get_buffer(sample), gst_sample_get_caps(sample))});
+                byPlaceOnly.append(!byTime);
+            }
             ++index.frameCount;
             gst_sample_unref(sample);
         }
     }
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
+    // A key frame known only by its place is trusted only when every picture that went in came out
+    // as one frame (none dropped, none split or joined), every key frame known by its time stamp
+    // was at its place, and it has a time stamp to seek to and pixels to be known by after the seek.
+    const bool trustPlaces = placesAgree && keys.picturesIn() == index.frameCount;
+    for (qsizetype k = index.keyFrames.size() - 1; k >= 0; --k)
+        if (byPlaceOnly.at(k) &&
+            (!trustPlaces || index.keyFrames.at(k).time < 0 || index.keyFrames.at(k).print == 0))
+            index.keyFrames.removeAt(k);
     // A key frame is found again after a seek by its time stamp. In a stream whose pictures are
     // stored out of order (B pictures), the decoder makes up times that do not follow the frames
     // around each group, and a frame after a seek may carry a key frame's time: no key frame is

@@ -10,8 +10,9 @@
 // A movie's exact frame count and where its key frames are, as a decode from its start counts them:
 // a jump decodes from the nearest key frame at or before the frame wanted instead of from the start.
 // A key frame is known by the time stamp the demultiplexer gave it, which the decoder hands on
-// unchanged; the times the decoder makes up for the frames between key frames of a program stream
-// are not trusted (see MovieFrameGrabber.cpp).
+// unchanged, or, in a program stream where most pictures come without one, by its place among the
+// pictures that went into the decoder (without pictures stored out of order, the n-th picture in is
+// the n-th frame out). After a seek it is found again by its pixels (see MovieFrameGrabber.cpp).
 struct MovieFrameIndex {
     struct KeyFrame {
         qint64 number = 0; // counted from the start of the movie, in display order

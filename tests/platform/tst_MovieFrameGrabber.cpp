@@ -79,13 +79,16 @@ private Q_SLOTS:
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
             // The decoder makes up times out of order around the groups of the MPEG-2 stream
             // with B pictures: no key frame is trusted there, and frames are decoded from the start.
-            // Elsewhere a key frame that came into the decoder without a time stamp of its own is
-            // left out: in the program streams ffmpeg makes, which of them have one differs from
-            // one making of the fixture to the next.
-            if (file == QLatin1String("bframes.mpg"))
-                QVERIFY(index.keyFrames.isEmpty());
-            if (!index.keyFrames.isEmpty())
-                QCOMPARE(index.keyFrames.first().number, 0);
+            // Elsewhere every key frame is indexed, whether or not it came into the decoder with a
+            // time stamp of its own (in the program streams ffmpeg makes, most do not): the
+            // encoder put one every 12 frames, MJPEG's every frame is one.
+            const qint64 every = file == QLatin1String("mjpeg.avi") ? 1 : 12;
+            const qsizetype keyFrames = file == QLatin1String("bframes.mpg")
+                                            ? 0
+                                            : qsizetype((MovieFixtures::FrameCount + every - 1) / every);
+            QCOMPARE(index.keyFrames.size(), keyFrames);
+            for (qsizetype k = 0; k < index.keyFrames.size(); ++k)
+                QCOMPARE(index.keyFrames.at(k).number, k * every);
             grabber.setIndex(index);
             QCOMPARE(grabber.frameCount(), MovieFixtures::FrameCount);
         }
@@ -102,10 +105,10 @@ private Q_SLOTS:
 
     // A ten-minute movie is counted exactly, its key frames indexed, and a jump anywhere lands on
     // the frame asked for, decoded from the nearest key frame; so do the steps either side of it.
-    // In the tiny MPEG-1 stream most frames share a packet, and only a packet's first frame has a
-    // time stamp of its own, not always in order: its index holds few key frames or none, and a jump
-    // decodes from the nearest of them or from the start, exact but slow. In the AVI every frame is
-    // a key frame with its time stamp.
+    // In the MPEG-1 program stream most frames share a packet, and GStreamer's demultiplexer gives the
+    // packets' first frames time stamps that do not rise (ffprobe reads them right): its index holds
+    // no key frame, and a jump decodes from the start, exact but slow. In the AVI every frame is a
+    // key frame with its time stamp.
     void jumpsInALongMovie_data()
     {
         QTest::addColumn<QString>("file");
@@ -166,6 +169,34 @@ private Q_SLOTS:
             const QImage frame = grabber.frameAt(n, &error);
             QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
             QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
+    // A jump decodes from the nearest key frame at or before the frame asked for (one every 12
+    // frames), whether or not that key frame came with a time stamp of its own, not from the start.
+    // After the seek a program stream's demultiplexer may land a key frame early, and the decoder
+    // may show a few pictures before the key frame.
+    void jumpsFromTheNearestKeyFrame_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"mpeg1.mpg", "big.mpg", "tiny.mpg", "mpeg4.avi"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void jumpsFromTheNearestKeyFrame()
+    {
+        QFETCH(QString, file);
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        grabber.setIndex(indexOf(m_dir.filePath(file)));
+        QVERIFY(grabber.hasIndex());
+        for (int n : {61, 26, 73, 50, 39}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+            QVERIFY2(
+                grabber.framesDecoded() <= n % 12 + 1 + 16,
+                qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
         }
     }
 
