@@ -1,8 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Makes short movies whose every frame carries its own number: 7 blocks of 16 x 16 pixels in a row
-# from (16, 16), block k white when bit k of the frame number is set, black otherwise, over a
-# colour gradient. 3 s at 25 frames per second (75 frames).
+# from (16, 16), block k white when bit k of the frame number is set, black otherwise, over grey
+# waves that move on from frame to frame. 3 s at 25 frames per second (75 frames).
+# The same arguments make the same file every time (ffmpeg's gradients source did not: which
+# pictures of a program stream carry a time stamp, and so how a decoder numbers them, changed
+# from one making to the next).
 # A long movie (a length in seconds given) is plain grey with 14 blocks (numbers up to 16383), which
 # ffmpeg makes far faster; it needs a width of at least 240.
 # Usage: make_numbered_movies.sh FOLDER NAME:CODEC:WIDTHxHEIGHT[:sound|:longsound][:SECONDSs] ...
@@ -31,8 +34,8 @@ for spec in "$@"; do
         bits='if(lt(Y,16)+gte(Y,32)+lt(X,16)+gte(X,240),128,255*mod(floor(N/pow(2,floor((X-16)/16))),2))'
     else
         seconds=3
-        source="gradients=s=$size:r=25:d=3:seed=7"
-        bits='if(lt(Y,16)+gte(Y,32)+lt(X,16)+gte(X,128),p(X,Y),255*mod(floor(N/pow(2,floor((X-16)/16))),2))'
+        source="color=c=gray:s=$size:r=25:d=3"
+        bits='if(lt(Y,16)+gte(Y,32)+lt(X,16)+gte(X,128),128+96*sin(X/23+Y/31+N/9),255*mod(floor(N/pow(2,floor((X-16)/16))),2))'
     fi
     case $codec in
     mjpeg) args="-c:v mjpeg -q:v 2 -pix_fmt yuvj420p" ;;
