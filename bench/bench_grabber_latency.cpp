@@ -8,6 +8,7 @@
 // over 100 ms. Use a Release build:
 //     cmake --build build-bench -j2 --target bench_grabber_latency
 //     build-bench/bench/bench_grabber_latency [JUMPS=5]
+#include "Heartbeat.h"
 #include "platform/MovieFrameFetcher.h"
 #include "platform/MovieFrameGrabber.h"
 
@@ -23,30 +24,6 @@
 
 namespace
 {
-
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-    }
-    void restart()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longest() const { return qMax(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 double median(QList<double> values)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/FrameFingerprint.h"
 #include "platform/LeanVideoDecoding.h"
+#include "platform/PipelineError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -178,22 +179,6 @@ void MovieFrameGrabber::close()
     m_indexHasPrints = false;
 }
 
-QString MovieFrameGrabber::busError() const
-{
-    GstBus *bus = gst_element_get_bus(m_pipeline);
-    QString text;
-    while (GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-        GError *err = nullptr;
-        gst_message_parse_error(message, &err, nullptr);
-        if (err && text.isEmpty())
-            text = QString::fromUtf8(err->message);
-        g_clear_error(&err);
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    return text;
-}
-
 bool MovieFrameGrabber::waitForState(int state, QString *error)
 {
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GstState(state));
@@ -202,7 +187,7 @@ bool MovieFrameGrabber::waitForState(int state, QString *error)
                                           : gst_element_get_state(m_pipeline, nullptr, nullptr, WaitNs);
     if (done == GST_STATE_CHANGE_SUCCESS || done == GST_STATE_CHANGE_NO_PREROLL)
         return true;
-    const QString reason = busError();
+    const QString reason = pipelineError(m_pipeline);
     if (!reason.isEmpty())
         setError(error, reason);
     else if (done == GST_STATE_CHANGE_ASYNC)
@@ -225,7 +210,7 @@ GstSample *MovieFrameGrabber::pull(QString *error)
         }
         if (gst_app_sink_is_eos(GST_APP_SINK(m_sink)))
             return nullptr; // the end of the movie: no error
-        if (const QString reason = busError(); !reason.isEmpty()) {
+        if (const QString reason = pipelineError(m_pipeline); !reason.isEmpty()) {
             setError(error, reason);
             return nullptr;
         }
@@ -355,7 +340,7 @@ bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
     // frame it can decode: it posts an error, which fails that return to playing, and the sink then
     // keeps every frame of every later seek to itself. Such an error belongs to the last landing: it
     // is dropped, and a pipeline left paused plays again before the seek.
-    busError();
+    pipelineError(m_pipeline);
     if (gst_element_get_state(m_pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE &&
         !waitForState(GST_STATE_PLAYING, error))
         return false;
@@ -365,7 +350,7 @@ bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
             m_pipeline, GST_FORMAT_TIME,
             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE), time))
         return true;
-    const QString reason = busError();
+    const QString reason = pipelineError(m_pipeline);
     setError(error, reason.isEmpty() ? tr("the movie cannot be searched") : reason);
     return false;
 }

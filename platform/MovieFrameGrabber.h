@@ -82,7 +82,6 @@ public:
 
 private:
     bool waitForState(int state, QString *error);
-    QString busError() const;
     qint64 estimatedFrameCount() const;
     bool playFrom(qint64 time, QString *error);
     struct _GstSample *pull(QString *error);

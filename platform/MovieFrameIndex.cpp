@@ -3,6 +3,7 @@
 
 #include "platform/FrameFingerprint.h"
 #include "platform/LeanVideoDecoding.h"
+#include "platform/PipelineError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -124,22 +125,6 @@ void linkVideo(GstElement *, GstPad *pad, gpointer data)
     gst_caps_unref(caps);
 }
 
-QString busError(GstElement *pipeline)
-{
-    GstBus *bus = gst_element_get_bus(pipeline);
-    QString text;
-    while (GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-        GError *err = nullptr;
-        gst_message_parse_error(message, &err, nullptr);
-        if (err && text.isEmpty())
-            text = QString::fromUtf8(err->message);
-        g_clear_error(&err);
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    return text;
-}
-
 } // namespace
 
 const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameAtOrBefore(qint64 n) const
@@ -203,7 +188,7 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     QList<bool> byPlaceOnly; // beside each key frame of the index
     qint64 lastPts = -1;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        reason = busError(pipeline);
+        reason = pipelineError(pipeline);
     } else {
         GstClockTime silent = 0;
         while (!stopped() && reason.isEmpty()) {
@@ -217,7 +202,7 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
                     ended = true;
                     break;
                 }
-                reason = busError(pipeline);
+                reason = pipelineError(pipeline);
                 if (reason.isEmpty() && (silent += SliceNs) >= WaitNs)
                     reason =
                         tr("the movie's decoder gave no frame within %1 seconds").arg(WaitNs / GST_SECOND);
