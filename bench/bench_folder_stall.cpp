@@ -7,6 +7,7 @@
 // choosing the folder.
 //
 //   bench_folder_stall [FILES=100000] [COPIED=1000]
+#include "Heartbeat.h"
 #include "core/MediaListing.h"
 #include "core/PageOptions.h"
 #include "ui/FileListView.h"
@@ -92,30 +93,6 @@ public:
 
 private:
     int m_depth = 0;
-};
-
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-    }
-    void restart()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longest() const { return qMax(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
 };
 
 struct Phase {

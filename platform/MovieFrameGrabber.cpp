@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/MovieFrameGrabber.h"
 
+#include "platform/FrameFingerprint.h"
+#include "platform/LeanVideoDecoding.h"
+#include "platform/PipelineError.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
@@ -9,8 +13,12 @@
 #include <gst/gst.h>
 #include <gst/video/video-info.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace
 {
@@ -25,11 +33,19 @@ constexpr GstClockTime WaitNs = 10 * GST_SECOND;
 // A wait for a frame is cut into slices, so that a newer request ends it soon.
 constexpr GstClockTime SliceNs = GST_SECOND / 20;
 
-// Frames this far into a movie are found by counting decoded frames from its start, which is exact;
-// frames beyond by time stamp after a seek to a key frame.
+// Until the movie's index is known, frames this far into a movie are found by counting decoded
+// frames from its start, which is exact; frames beyond by time stamp after a seek to a key frame.
 constexpr qint64 CountedSeconds = 60;
 // Frames kept from the last count, for the steps back an arrow key makes.
 constexpr qint64 RecentFrames = 8;
+// After a seek to a key frame, the frames decoded before one of the index's key frames comes (the
+// pictures an open group of pictures shows before its key frame) that are let pass before the
+// landing is given up, and the earlier key frames tried before decoding from the start.
+constexpr int LeadingFrames = 64;
+constexpr int EarlierKeyFrames = 3;
+// How many frames before a key frame's time a second seek goes, to land before a key frame whose
+// pictures are stored out of order.
+constexpr qint64 ReorderFrames = 8;
 
 void setError(QString *error, const QString &text)
 {
@@ -75,28 +91,58 @@ qint64 frameTime(qint64 pts, qint64 previous, qint64 frameDuration)
     return qMax(pts, previous + frameDuration);
 }
 
-// A decoded frame of an 8K movie is 50 MB, so the number the decoder keeps alive decides the
-// pipeline's memory. libav's video decoders thread by frames by default, holding one more decoded
-// frame per thread: they split each frame into slices between threads instead. Rendering straight
-// into GStreamer's buffers saves no frame here: a frame the decoder still refers to is copied whole
-// when it is handed on, and a new 50 MB buffer allocated for every frame.
-void decodeLean(GstBin *, GstBin *, GstElement *element, gpointer)
-{
-    GstElementFactory *factory = gst_element_get_factory(element);
-    const gchar *klass =
-        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-    if (!klass || !strstr(klass, "Decoder") || !strstr(klass, "Video"))
-        return;
-    GObjectClass *type = G_OBJECT_GET_CLASS(element);
-    if (g_object_class_find_property(type, "thread-type"))
-        gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
-    if (g_object_class_find_property(type, "direct-rendering"))
-        g_object_set(element, "direct-rendering", FALSE, nullptr);
-}
-
 } // namespace
 
-MovieFrameGrabber::MovieFrameGrabber()
+// The fingerprint of each frame the decoder hands on, in order, for the samples the sink gives later.
+struct MovieFrameGrabber::Prints {
+    std::atomic<bool> wanted = false; // only while the index has fingerprints to compare with
+    std::mutex lock;
+    std::deque<std::pair<qint64, quint64>> frames; // time stamp, fingerprint
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        frames.clear();
+    }
+    // The fingerprint of the sample with this time stamp, 0 unknown; forgets the frames before it,
+    // which a flush took out of the sink.
+    quint64 take(qint64 pts)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        while (!frames.empty()) {
+            const auto [time, print] = frames.front();
+            frames.pop_front();
+            if (time == pts)
+                return print;
+        }
+        return 0;
+    }
+
+    static GstPadProbeReturn note(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+    {
+        auto *prints = static_cast<Prints *>(data);
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+            if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+                prints->clear();
+            return GST_PAD_PROBE_OK;
+        }
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!prints->wanted || !buffer)
+            return GST_PAD_PROBE_OK;
+        GstCaps *caps = gst_pad_get_current_caps(pad);
+        const quint64 print = frameFingerprint(buffer, caps);
+        if (caps)
+            gst_caps_unref(caps);
+        const qint64 pts = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+        const std::lock_guard<std::mutex> hold(prints->lock);
+        prints->frames.emplace_back(pts, print);
+        if (prints->frames.size() > 32) // never read: a sink holds only a few
+            prints->frames.pop_front();
+        return GST_PAD_PROBE_OK;
+    }
+};
+
+MovieFrameGrabber::MovieFrameGrabber() : m_prints(std::make_unique<Prints>())
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
@@ -122,25 +168,15 @@ void MovieFrameGrabber::close()
     m_firstPts = 0;
     m_size = {};
     m_frameCount = 0;
+    m_counted = false;
+    m_index = {};
+    m_handedOver = -1;
     m_nextFrame = -1;
     m_recent.clear();
     m_link = {};
-}
-
-QString MovieFrameGrabber::busError() const
-{
-    GstBus *bus = gst_element_get_bus(m_pipeline);
-    QString text;
-    while (GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-        GError *err = nullptr;
-        gst_message_parse_error(message, &err, nullptr);
-        if (err && text.isEmpty())
-            text = QString::fromUtf8(err->message);
-        g_clear_error(&err);
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    return text;
+    m_prints->wanted = false;
+    m_prints->clear();
+    m_indexHasPrints = false;
 }
 
 bool MovieFrameGrabber::waitForState(int state, QString *error)
@@ -151,7 +187,7 @@ bool MovieFrameGrabber::waitForState(int state, QString *error)
                                           : gst_element_get_state(m_pipeline, nullptr, nullptr, WaitNs);
     if (done == GST_STATE_CHANGE_SUCCESS || done == GST_STATE_CHANGE_NO_PREROLL)
         return true;
-    const QString reason = busError();
+    const QString reason = pipelineError(m_pipeline);
     if (!reason.isEmpty())
         setError(error, reason);
     else if (done == GST_STATE_CHANGE_ASYNC)
@@ -168,11 +204,13 @@ GstSample *MovieFrameGrabber::pull(QString *error)
             setError(error, tr("a newer request came first"));
             return nullptr;
         }
-        if (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_sink), SliceNs))
+        if (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_sink), SliceNs)) {
+            ++m_framesDecoded;
             return sample;
+        }
         if (gst_app_sink_is_eos(GST_APP_SINK(m_sink)))
             return nullptr; // the end of the movie: no error
-        if (const QString reason = busError(); !reason.isEmpty()) {
+        if (const QString reason = pipelineError(m_pipeline); !reason.isEmpty()) {
             setError(error, reason);
             return nullptr;
         }
@@ -201,12 +239,16 @@ bool MovieFrameGrabber::open(const QString &path, QString *error)
     GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
     gst_caps_unref(caps);
-    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(decodeLean), nullptr);
+    decodeVideoLean(pipeline);
     gst_bin_add_many(GST_BIN(pipeline), decode, crop, convert, sink, nullptr);
     gst_element_link_many(crop, convert, sink, nullptr);
     // Only the video stream is decoded and linked; other streams stay unlinked. The crop is set
     // from the decoded size before the first frame reaches it, and before anything is converted.
     m_link = {crop, {}};
+    GstPad *cropSink = gst_element_get_static_pad(crop, "sink");
+    gst_pad_add_probe(cropSink, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      &Prints::note, m_prints.get(), nullptr);
+    gst_object_unref(cropSink);
     g_signal_connect(decode, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer data) {
                          auto *link = static_cast<Link *>(data);
                          GstCaps *padCaps = gst_pad_get_current_caps(pad);
@@ -260,73 +302,87 @@ bool MovieFrameGrabber::open(const QString &path, QString *error)
     m_frameDuration = qint64(std::llround(double(GST_SECOND) / m_fps));
     m_firstPts = qMax<qint64>(0, ptsOf(preroll));
     gst_sample_unref(preroll);
-    m_frameCount = countFrames(error);
-    if (m_frameCount <= 0) {
-        close();
-        return false;
-    }
+    // The sink hands the prerolled frame over again as its first sample.
+    m_nextFrame = 0;
+    m_frameCount = estimatedFrameCount();
     return true;
+}
+
+qint64 MovieFrameGrabber::estimatedFrameCount() const
+{
+    // A program stream's stated duration is only an estimate; the index counts the frames.
+    gint64 duration = 0;
+    if (!gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) || duration < 0)
+        duration = 0;
+    return qMax<qint64>(1, std::llround(double(duration) * m_fps / double(GST_SECOND)));
+}
+
+void MovieFrameGrabber::setIndex(MovieFrameIndex index)
+{
+    if (!m_pipeline || index.isEmpty())
+        return;
+    m_index = std::move(index);
+    m_indexHasPrints = !m_index.keyFrames.isEmpty() &&
+                       std::all_of(m_index.keyFrames.cbegin(), m_index.keyFrames.cend(),
+                                   [](const MovieFrameIndex::KeyFrame &key) { return key.print != 0; });
+    m_prints->wanted = m_indexHasPrints;
+    m_frameCount = m_index.frameCount;
+    m_counted = true;
+    m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
 }
 
 bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
 {
     m_nextFrame = -1;
-    // A flushing seek frees a streaming thread that waits on the full sink, and the pipeline plays
-    // on from the key frame; no state change is needed.
+    // A flushing seek sends the pipeline back to preroll, and it plays on by itself once its sink
+    // holds a frame. But a landing after the movie's last key frame (a program stream's
+    // demultiplexer seeks by its clock, not to key frames) brings the decoder to the end with no
+    // frame it can decode: it posts an error, which fails that return to playing, and the sink then
+    // keeps every frame of every later seek to itself. Such an error belongs to the last landing: it
+    // is dropped, and a pipeline left paused plays again before the seek.
+    pipelineError(m_pipeline);
+    if (gst_element_get_state(m_pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE &&
+        !waitForState(GST_STATE_PLAYING, error))
+        return false;
+    // The seek also frees a streaming thread that waits on the full sink, and the pipeline plays on
+    // from the key frame.
     if (gst_element_seek_simple(
             m_pipeline, GST_FORMAT_TIME,
             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT | GST_SEEK_FLAG_SNAP_BEFORE), time))
         return true;
-    const QString reason = busError();
+    const QString reason = pipelineError(m_pipeline);
     setError(error, reason.isEmpty() ? tr("the movie cannot be searched") : reason);
     return false;
 }
 
-qint64 MovieFrameGrabber::countFrames(QString *error)
+QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
 {
-    gint64 duration = 0;
-    if (!gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) || duration < 0)
-        duration = 0;
-    // A program stream's stated duration is only an estimate. A short movie is decoded whole and
-    // its frames counted; a long one from a few seconds before its end, counting to the last
-    // frame's time stamp.
-    const bool whole = duration < CountedSeconds * qint64(GST_SECOND);
-    const qint64 from = whole ? 0 : duration - 3 * qint64(GST_SECOND);
-    qint64 frames = 0;
-    qint64 lastPts = -1;
-    QString reason;
-    if (!playFrom(from, &reason)) {
-        setError(error, reason);
-        return 0;
-    }
-    while (GstSample *sample = pull(&reason)) {
-        ++frames;
-        lastPts = frameTime(ptsOf(sample), lastPts, m_frameDuration);
-        gst_sample_unref(sample);
-    }
-    if (!reason.isEmpty()) { // not the end of the movie: superseded, silent or broken
-        setError(error, reason);
-        return 0;
-    }
-    if (whole && frames > 0)
-        return frames;
-    if (lastPts >= m_firstPts)
-        return (lastPts - m_firstPts + m_frameDuration / 2) / m_frameDuration + 1;
-    return qMax<qint64>(1, std::llround(double(duration) * m_fps / double(GST_SECOND)));
-}
-
-QImage MovieFrameGrabber::frameAt(qint64 n, QString *error)
-{
+    if (number)
+        *number = -1;
     if (!m_pipeline) {
         setError(error, tr("no movie is open"));
         return {};
     }
-    n = qBound<qint64>(0, n, m_frameCount - 1);
-    if (const QImage recent = m_recent.value(n); !recent.isNull())
+    // Until the frames are counted their number is an estimate: a frame beyond it is still looked
+    // for, and the end of the movie gives its last frame.
+    n = m_counted ? qBound<qint64>(0, n, m_frameCount - 1) : qMax<qint64>(0, n);
+    if (const QImage recent = m_recent.value(n); !recent.isNull()) {
+        if (number)
+            *number = n;
         return recent;
-    GstSample *sample = n < qint64(CountedSeconds * m_fps) ? countedSample(n, error) : timedSample(n, error);
+    }
+    // A short movie is decoded from its start, also to its end for a frame beyond the estimate.
+    const qint64 countedFrames = qint64(CountedSeconds * m_fps);
+    const bool nearStart = n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames);
+    m_handedOver = -1;
+    m_framesDecoded = 0;
+    GstSample *sample = hasIndex()  ? indexedSample(n, error)
+                        : nearStart ? countedSample(n, error)
+                                    : timedSample(n, error);
     if (!sample)
         return {};
+    if (number)
+        *number = m_handedOver;
     QImage image = imageOf(sample);
     gst_sample_unref(sample);
     if (image.isNull())
@@ -342,18 +398,26 @@ GstSample *MovieFrameGrabber::countedSample(qint64 n, QString *error)
     const bool goOn = m_nextFrame >= 0 && m_nextFrame <= n;
     if (!goOn && !playFrom(0, error))
         return nullptr;
-    qint64 next = goOn ? m_nextFrame : 0;
+    return countOn(goOn ? m_nextFrame : 0, nullptr, n, error);
+}
+
+GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, QString *error)
+{
+    // Frame next is first when given, else the next one pulled; frames come in display order.
     m_nextFrame = -1; // unknown until the count below ends where it should
     GstSample *best = nullptr;
     m_recent.removeIf([n](const auto &frame) { return frame.key() <= n - RecentFrames || frame.key() > n; });
     QString reason;
-    while (GstSample *sample = pull(&reason)) {
+    while (GstSample *sample = first ? std::exchange(first, nullptr) : pull(&reason)) {
         if (best)
             gst_sample_unref(best);
         best = sample;
-        // Going back a frame would mean decoding from the start again: keep the last few.
-        if (m_keepRecent && next > n - RecentFrames)
+        // Going back a frame would mean decoding from a key frame again: keep the last few (all the
+        // way to the end when n is beyond the estimate, where the end may come first).
+        if (m_keepRecent && (next > n - RecentFrames || n >= m_frameCount)) {
             m_recent.insert(next, imageOf(sample));
+            m_recent.remove(next - RecentFrames);
+        }
         if (next++ == n)
             break;
     }
@@ -363,19 +427,106 @@ GstSample *MovieFrameGrabber::countedSample(qint64 n, QString *error)
         setError(error, reason);
         return nullptr;
     }
-    m_nextFrame = best && next == n + 1 ? next : -1;
-    if (!best)
+    m_nextFrame = best && next - 1 == n ? next : -1; // n may be LastFrame: no n + 1
+    if (!best) {
         setError(error, tr("no frame could be decoded"));
+        return nullptr;
+    }
+    m_handedOver = next - 1;
+    if (next <= n && !hasIndex()) { // the movie ended first, counted from the start or on from n
+        m_frameCount = next;
+        m_counted = true;
+        m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+    }
     return best;
+}
+
+GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
+{
+    const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(n);
+    // A step forward goes on from where the last frame was taken, unless a key frame is nearer.
+    if (m_nextFrame >= 0 && m_nextFrame <= n && (!key || m_nextFrame >= key->number))
+        return countOn(m_nextFrame, nullptr, n, error);
+    // The seek lands on a key frame at or before the time asked for; the key frame that comes is
+    // found among the index's by its time stamp, which the decoder hands on as the demultiplexer
+    // gave it, and the frames are counted on from there. In a stream whose pictures are stored out
+    // of order (B pictures) a seek to the key frame's own time may land after it, on pictures shown
+    // before it but stored after, and the decoder finds no key frame: the next try seeks a few
+    // frames earlier, the later ones from earlier key frames, and in the end from the start.
+    const qint64 tolerance = m_frameDuration / 4;
+    for (int attempt = 0; key && attempt <= EarlierKeyFrames; ++attempt) {
+        const qint64 margin = attempt == 0 ? 0 : ReorderFrames * m_frameDuration;
+        if (!playFrom(qMax<qint64>(0, key->time - m_firstPts - margin), error))
+            return nullptr;
+        QString reason;
+        GstSample *landed = nullptr;
+        const MovieFrameIndex::KeyFrame *found = nullptr;
+        for (int passed = 0; !landed && passed <= LeadingFrames; ++passed) {
+            GstSample *sample = pull(&reason);
+            if (!sample)
+                break;
+            const qint64 pts = ptsOf(sample);
+            if ((found = keyFrameOf(sample, tolerance)) || pts > key->time + tolerance) {
+                landed = sample;
+                break;
+            }
+            gst_sample_unref(sample);
+        }
+        if (!reason.isEmpty() && superseded()) {
+            setError(error, reason);
+            return nullptr;
+        }
+        if (landed && found && found->number <= n) {
+            if (GstSample *sample = countOn(found->number, landed, n, error); sample || superseded())
+                return sample;
+            break; // a last resort: the decoder gave no frame after the landing; decode from the start
+        }
+        if (landed)
+            gst_sample_unref(landed);
+        if (attempt > 0)
+            key = m_index.keyFrameAtOrBefore(key->number - 1);
+    }
+    if (!playFrom(0, error))
+        return nullptr;
+    return countOn(0, nullptr, n, error);
+}
+
+const MovieFrameIndex::KeyFrame *MovieFrameGrabber::keyFrameOf(GstSample *sample, qint64 tolerance) const
+{
+    const qint64 pts = ptsOf(sample);
+    const MovieFrameIndex::KeyFrame *byTime = m_index.keyFrameAt(pts, tolerance);
+    if (!m_indexHasPrints)
+        return byTime;
+    // After a seek the decoder may hand a frame the time of the frame before or after it: the key
+    // frame is the one near that time whose pixels these are.
+    const quint64 print = m_prints->take(pts);
+    if (!print)
+        return byTime;
+    if (byTime && byTime->print == print)
+        return byTime;
+    return m_index.keyFrameLike(print, pts, 2 * m_frameDuration);
+}
+
+qint64 MovieFrameGrabber::numberOfTime(qint64 pts) const
+{
+    return pts > m_firstPts ? (pts - m_firstPts + m_frameDuration / 2) / m_frameDuration : 0;
 }
 
 GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
 {
-    const qint64 want = m_firstPts + n * m_frameDuration;
+    // The estimated end may come before the frame asked for, or the movie's end before that: from a
+    // few seconds before the estimated end a frame beyond it is decoded forward, the last one when
+    // the end comes first, numbered by its time stamp.
+    const qint64 farthest = (std::numeric_limits<qint64>::max() / 2 - m_firstPts) / m_frameDuration;
+    const qint64 want = m_firstPts + qMin(n, farthest) * m_frameDuration;
     const qint64 tolerance = m_frameDuration / 2;
+    const qint64 estimatedEnd = m_frameCount * m_frameDuration;
+    const qint64 from = want - m_firstPts - qint64(GST_SECOND) < estimatedEnd
+                            ? want - m_firstPts - qint64(GST_SECOND)
+                            : estimatedEnd - 3 * qint64(GST_SECOND);
     // Land on a key frame at least a second before the wanted frame; if the demuxer still lands
-    // after it, start again from the beginning.
-    for (qint64 seekTo : {qMax<qint64>(0, want - m_firstPts - qint64(GST_SECOND)), qint64(0)}) {
+    // after it, or beyond the movie's end, start again from the beginning.
+    for (qint64 seekTo : {qMax<qint64>(0, from), qint64(0)}) {
         if (!playFrom(seekTo, error))
             return nullptr;
         GstSample *best = nullptr;
@@ -396,7 +547,7 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             if (pts >= 0 && pts + tolerance >= want)
                 break;
         }
-        if (landedAfter)
+        if (landedAfter || (!best && reason.isEmpty() && seekTo > 0))
             continue;
         if (!reason.isEmpty()) {
             if (best)
@@ -406,6 +557,8 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
         }
         if (!best)
             setError(error, tr("no frame could be decoded"));
+        else
+            m_handedOver = previous + tolerance >= want ? n : numberOfTime(previous);
         return best;
     }
     setError(error, tr("no frame could be decoded"));
@@ -417,5 +570,11 @@ QImage MovieFrameGrabber::frameAtTenth(const QString &path, QString *error)
     MovieFrameGrabber grabber;
     if (!grabber.open(path, error))
         return QImage();
-    return grabber.frameAt(grabber.frameCount() / 10, error);
+    // One tenth of the movie's frames, not of the duration's estimate: going to the last frame counts
+    // a short movie exactly, and numbers a long one's last frame by its time stamp.
+    qint64 last = -1;
+    if (grabber.frameAt(LastFrame, error, &last).isNull())
+        return QImage();
+    const qint64 count = grabber.isCounted() ? grabber.frameCount() : last + 1;
+    return grabber.frameAt(count / 10, error);
 }

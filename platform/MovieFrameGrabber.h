@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "platform/MovieFrameIndex.h"
+
 #include <QHash>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+#include <limits>
+#include <memory>
 
 // Decodes one chosen frame of a movie exactly, by its number: a GStreamer pipeline outside the
-// player that decodes forward to it, counting frames from the start of the movie (from a key frame
-// before it, far into a long movie). Needed for MPEG
-// program streams, where a plain seek snaps to key frames; used for every movie to learn the
-// stream's own frame rate, picture size and frame count, which the player's metadata gets wrong.
+// player that decodes forward to it, counting frames from the nearest key frame at or before it
+// once the movie's index is known (MovieFrameIndex, built on a pipeline of its own), and before
+// that from the start of the movie (by time stamps far into a long movie). Needed for MPEG program
+// streams, where a plain seek snaps to key frames; used for every movie to learn the stream's own
+// frame rate and picture size, which the player's metadata gets wrong.
 //
 // Every call may take long (it decodes): a window uses it only through MovieFrameFetcher, on a
 // thread of its own. The pipeline changes state only when it opens and closes; in between it stays
@@ -26,7 +31,8 @@ public:
     MovieFrameGrabber();
     ~MovieFrameGrabber();
 
-    // Opens the movie and reads its first frame. False with error set when it has no playable
+    // Opens the movie and reads its first frame, without counting its frames: frameCount() is the
+    // estimate from its duration until setIndex(). False with error set when it has no playable
     // video stream.
     bool open(const QString &path, QString *error = nullptr);
     void close();
@@ -41,13 +47,28 @@ public:
     double framesPerSecond() const { return m_fps; }
     QSize frameSize() const { return m_size; } // the movie's own size, before the crop
     qint64 frameCount() const { return m_frameCount; }
+    // True once frameCount() is exact: given by setIndex(), or learned by decoding to the end of the
+    // movie from a frame whose number was known.
+    bool isCounted() const { return m_counted; }
+    // The exact count and the key frames to jump from, counted elsewhere for the open movie.
+    void setIndex(MovieFrameIndex index);
+    bool hasIndex() const { return !m_index.isEmpty(); }
     // The time stamp of the first frame in nanoseconds: not 0 in a program stream, whose clock
     // starts with the multiplexer's delay.
     qint64 firstFrameTime() const { return m_firstPts; }
 
-    // Frame number n (0-based, clamped to the movie), in RGB32, cropped to at most KeptWidth x
-    // KeptHeight from its top left corner; null with error set on failure.
-    QImage frameAt(qint64 n, QString *error = nullptr);
+    // Asks frameAt() for the movie's last frame, whether or not its frames are counted yet.
+    static constexpr qint64 LastFrame = std::numeric_limits<qint64>::max();
+
+    // Frame number n (0-based; clamped to the movie once counted, the last frame beyond its end), in
+    // RGB32, cropped to at most KeptWidth x KeptHeight from its top left corner; null with error set
+    // on failure. number, when given, is set to the number of the frame handed over: less than n
+    // when the movie ends before n.
+    QImage frameAt(qint64 n, QString *error = nullptr, qint64 *number = nullptr);
+
+    // How many frames the decoder handed over for the last frameAt() (none for a kept frame): the
+    // cost of a jump, which decodes from the nearest key frame, not from the start.
+    qint64 framesDecoded() const { return m_framesDecoded; }
 
     // The frame at one tenth of the movie at path, by a grabber of its own: the frame a movie page's
     // picture is made from. Null with error set when the movie cannot be played.
@@ -61,19 +82,27 @@ public:
 
 private:
     bool waitForState(int state, QString *error);
-    QString busError() const;
-    qint64 countFrames(QString *error);
+    qint64 estimatedFrameCount() const;
     bool playFrom(qint64 time, QString *error);
     struct _GstSample *pull(QString *error);
     bool superseded() const { return m_superseded && m_superseded(); }
     struct _GstSample *countedSample(qint64 n, QString *error);
+    struct _GstSample *countOn(qint64 next, struct _GstSample *first, qint64 n, QString *error);
+    struct _GstSample *indexedSample(qint64 n, QString *error);
     struct _GstSample *timedSample(qint64 n, QString *error);
+    qint64 numberOfTime(qint64 pts) const;
 
     // What the decoder's pad-added handler links to, and the size it finds there.
     struct Link {
         struct _GstElement *crop = nullptr;
         QSize decoded;
     };
+
+    // The fingerprints of the frames on their way to the sink, noted on the streaming thread.
+    struct Prints;
+    std::unique_ptr<Prints> m_prints;
+    bool m_indexHasPrints = false;
+    const MovieFrameIndex::KeyFrame *keyFrameOf(struct _GstSample *sample, qint64 tolerance) const;
 
     Link m_link;
     struct _GstElement *m_pipeline = nullptr;
@@ -83,6 +112,10 @@ private:
     qint64 m_firstPts = 0;
     QSize m_size;
     qint64 m_frameCount = 0;
+    bool m_counted = false;
+    MovieFrameIndex m_index;
+    qint64 m_handedOver = -1;       // the number of the frame the last sample function gave
+    qint64 m_framesDecoded = 0;     // pulled from the sink for the last frameAt()
     qint64 m_nextFrame = -1;        // the frame the paused pipeline hands over next, -1 unknown
     QHash<qint64, QImage> m_recent; // the last frames counted to, by number
     bool m_keepRecent = false;

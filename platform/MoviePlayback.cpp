@@ -56,10 +56,12 @@ MoviePlayback::MoviePlayback(QObject *parent)
     m_player->setAudioOutput(new QAudioOutput(m_player));
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &MoviePlayback::videoFrameArrived);
     connect(m_fetcher, &MovieFrameFetcher::fetched, this, &MoviePlayback::frameFetched);
+    connect(m_fetcher, &MovieFrameFetcher::counted, this, &MoviePlayback::frameCounted);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status != QMediaPlayer::EndOfMedia || !isOpen())
             return;
         m_atEnd = true;
+        m_parkedAtEnd = true;
         Q_EMIT ended();
     });
 }
@@ -120,6 +122,7 @@ bool MoviePlayback::open(const QString &path, Seeking seeking)
     QString reason;
     QImage first;
     const quint64 request = m_fetcher->open(path);
+    m_openRequest = request;
     const QMetaObject::Connection answer =
         connect(m_fetcher, &MovieFrameFetcher::opened, this,
                 [&, request](quint64 r, const MovieFacts &facts, const QImage &frame, const QString &error) {
@@ -165,6 +168,7 @@ void MoviePlayback::close()
     m_player->setSource(QUrl());
     m_fetcher->close();
     m_facts = {};
+    m_openRequest = 0;
     m_path.clear();
     m_frame = QImage();
     m_frameNumber = -1;
@@ -173,6 +177,8 @@ void MoviePlayback::close()
     m_fetchRequest = 0;
     m_followSink = true;
     m_atEnd = false;
+    m_parkedAtEnd = false;
+    m_lengthCounted = false;
     m_seekLater = -1;
 }
 
@@ -187,6 +193,7 @@ void MoviePlayback::play()
     m_followSink = true;
     m_awaitedFrame = -1;
     m_fetchRequest = 0;
+    m_parkedAtEnd = false;
     m_player->play();
 }
 
@@ -253,7 +260,11 @@ void MoviePlayback::seek(qint64 frame)
         return;
     }
     m_atEnd = false;
+    m_parkedAtEnd = m_parkedAtEnd && frame == length() - 1;
     m_position = frame;
+    // Parked at the end before the frames are counted, the length is only an estimate: the decoder
+    // finds the real last frame, and its answer tells the position.
+    const bool findTheEnd = m_parkedAtEnd && !m_lengthCounted;
     if (isPlaying()) { // a movie that plays goes on playing from there
         m_player->setPosition(msOfFrame(frame));
         return;
@@ -263,7 +274,7 @@ void MoviePlayback::seek(qint64 frame)
     m_player->setPosition(msOfFrame(frame));
     if (m_seeking == Seeking::DecodeForward) {
         m_followSink = false;
-        fetch(frame);
+        fetch(findTheEnd ? MovieFrameGrabber::LastFrame : frame);
     } else {
         m_awaitedFrame = frame;
     }
@@ -338,7 +349,33 @@ void MoviePlayback::frameFetched(quint64 request, qint64 number, const QImage &f
         return;
     }
     m_awaitedFrame = -1;
+    if (m_fetchFrame == MovieFrameGrabber::LastFrame) { // the end, found before the count
+        m_position = number;
+        if (!m_lengthCounted && number + 1 != length()) {
+            m_facts.frameCount = number + 1;
+            Q_EMIT lengthChanged(length());
+        }
+    }
     show(frame, number);
+}
+
+void MoviePlayback::frameCounted(quint64 open, qint64 length, const QString &error)
+{
+    if (open != m_openRequest)
+        return;
+    if (!error.isEmpty()) { // the estimate stands
+        qWarning("A movie's frames could not be counted: %s", qPrintable(error));
+        return;
+    }
+    m_facts.frameCount = length;
+    m_lengthCounted = true;
+    if (!isOpen())
+        return; // still opening: the length comes with the movie
+    // A position asked for beyond the count moves to the last frame; so does a movie parked at the
+    // end of the estimate after playing to its end.
+    if (!isPlaying() && !m_atEnd && m_position != length - 1 && (m_position > length - 1 || m_parkedAtEnd))
+        seek(length - 1);
+    Q_EMIT lengthChanged(length);
 }
 
 void MoviePlayback::show(const QImage &frame, qint64 number)
@@ -352,6 +389,8 @@ QImage MoviePlayback::frameAtPosition(QString *error)
 {
     if (!isOpen())
         return {};
+    if (m_fetchRequest != 0 && m_fetchFrame == MovieFrameGrabber::LastFrame) // the end is being found
+        waitFor([this] { return m_fetchRequest == 0; }, FrameWaitMs);
     const qint64 wanted = qMin(position(), length() - 1);
     if (m_frame.isNull() || m_frameNumber != wanted) {
         // The screen lags behind a seek: wait for the frame, decoded on the fetcher's thread.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/MovieFrameFetcher.h"
+#include "platform/MovieFrameGrabber.h"
 #include "support/MovieFixtures.h"
 
 #include <QSignalSpy>
@@ -12,13 +13,21 @@ class TestMovieFrameFetcher : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QString m_fixtureFailure;
+
+public:
+    TestMovieFrameFetcher()
+    {
+        // Made before the test functions start: a ten-minute movie takes ffmpeg long on a busy machine.
+        m_fixtureFailure =
+            MovieFixtures::make(m_dir.path(), {"walk.mpg:mpeg1:320x240", "long.mpg:mpeg1:256x48:600s"});
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString failure = MovieFixtures::make(m_dir.path(), {"walk.mpg:mpeg1:320x240"});
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(m_fixtureFailure.isEmpty(), qPrintable(m_fixtureFailure));
     }
 
     void opensAndAnswersTheLatestRequest()
@@ -28,11 +37,16 @@ private Q_SLOTS:
         QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
         const quint64 open = fetcher.open(m_dir.filePath("walk.mpg"));
         QVERIFY(opened.isEmpty()); // the caller's thread does not wait for the decoder
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
         QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30'000);
         QCOMPARE(opened.at(0).at(0).toULongLong(), open);
         const auto facts = opened.at(0).at(1).value<MovieFacts>();
-        QCOMPARE(facts.frameCount, MovieFixtures::FrameCount);
         QCOMPARE(facts.frameSize, QSize(320, 240));
+        // Then the frames are counted.
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 30'000);
+        QCOMPARE(counted.at(0).at(0).toULongLong(), open);
+        QCOMPARE(counted.at(0).at(1).toLongLong(), MovieFixtures::FrameCount);
+        QCOMPARE(counted.at(0).at(2).toString(), QString());
         QCOMPARE(MovieFixtures::frameNumberIn(opened.at(0).at(2).value<QImage>()), 0);
 
         // Ten presses of the right arrow, and a jump: only the last request's frame matters.
@@ -48,6 +62,84 @@ private Q_SLOTS:
             QCOMPARE(MovieFixtures::frameNumberIn(answer.at(2).value<QImage>()), answer.at(1).toLongLong());
         QTest::qWait(100);
         QCOMPARE(fetched.last().at(0).toULongLong(), last);
+    }
+
+    // Open answers with the first frame before the frames are counted; a jump asked for meanwhile is
+    // answered first (the count waits for it), with the right frame; the count is then exact, and a
+    // jump from the index lands on its frame too.
+    void opensBeforeCountingAndAnswersMeanwhile()
+    {
+        MovieFrameFetcher fetcher;
+        QSignalSpy opened(&fetcher, &MovieFrameFetcher::opened);
+        QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
+        std::atomic<quint64> jump = 0;
+        // On the fetcher's thread, as the open is answered: the count has not begun yet.
+        connect(
+            &fetcher, &MovieFrameFetcher::opened, this,
+            [&fetcher, &jump](quint64, const MovieFacts &, const QImage &, const QString &) {
+                jump = fetcher.fetch(14'990);
+            },
+            Qt::DirectConnection);
+        const quint64 open = fetcher.open(m_dir.filePath("long.mpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30'000);
+        QCOMPARE(
+            MovieFixtures::frameNumberIn(opened.at(0).at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits),
+            0);
+        QVERIFY(opened.at(0).at(1).value<MovieFacts>().frameCount > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 1, 30'000);
+        QVERIFY(counted.isEmpty());
+        QCOMPARE(fetched.at(0).at(0).toULongLong(), jump.load());
+        QCOMPARE(fetched.at(0).at(3).toString(), QString());
+        QCOMPARE(
+            MovieFixtures::frameNumberIn(fetched.at(0).at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits),
+            14'990);
+
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 120'000);
+        QCOMPARE(counted.at(0).at(0).toULongLong(), open);
+        QCOMPARE(counted.at(0).at(1).toLongLong(), 600 * 25);
+        for (qint64 n : {14'995, 8'000, 7'999}) {
+            const quint64 request = fetcher.fetch(n);
+            QTRY_VERIFY_WITH_TIMEOUT(fetched.last().at(0).toULongLong() == request, 30'000);
+            QCOMPARE(MovieFixtures::frameNumberIn(fetched.last().at(2).value<QImage>(), 0, 0,
+                                                  MovieFixtures::LongBits),
+                     n);
+        }
+    }
+
+    // A window parked at the end of the estimated length asks for the last frame before the frames
+    // are counted: the answer is the last frame with its own number, and the count, learned on the
+    // way, comes before it.
+    void answersTheLastFrameBeforeTheCount()
+    {
+        MovieFrameFetcher fetcher;
+        QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
+        std::atomic<quint64> last = 0;
+        int countedBeforeTheAnswer = -1;
+        // On the fetcher's thread, as the open is answered: before the count begins.
+        connect(
+            &fetcher, &MovieFrameFetcher::opened, this,
+            [&fetcher, &last](quint64, const MovieFacts &, const QImage &, const QString &) {
+                last = fetcher.fetch(MovieFrameGrabber::LastFrame);
+            },
+            Qt::DirectConnection);
+        connect(&fetcher, &MovieFrameFetcher::fetched, this,
+                [&counted, &countedBeforeTheAnswer] { countedBeforeTheAnswer = int(counted.size()); });
+        const quint64 open = fetcher.open(m_dir.filePath("walk.mpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 1, 30'000);
+        QCOMPARE(fetched.at(0).at(0).toULongLong(), last.load());
+        QCOMPARE(fetched.at(0).at(1).toLongLong(), MovieFixtures::FrameCount - 1);
+        QCOMPARE(MovieFixtures::frameNumberIn(fetched.at(0).at(2).value<QImage>()),
+                 MovieFixtures::FrameCount - 1);
+        QCOMPARE(countedBeforeTheAnswer, 1);
+        QCOMPARE(counted.at(0).at(0).toULongLong(), open);
+        QCOMPARE(counted.at(0).at(1).toLongLong(), MovieFixtures::FrameCount);
+        QCOMPARE(counted.at(0).at(2).toString(), QString());
+        // The background count agrees when it comes.
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 30'000);
+        QCOMPARE(counted.at(1).at(1).toLongLong(), MovieFixtures::FrameCount);
+        QCOMPARE(counted.at(1).at(2).toString(), QString());
     }
 
     void reportsWhatIsNoMovie()

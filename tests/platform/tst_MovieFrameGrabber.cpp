@@ -13,48 +13,288 @@ class TestMovieFrameGrabber : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QString m_fixtureFailure;
+
+    // The frames of a movie, counted and indexed as the fetcher's second pipeline does.
+    static MovieFrameIndex indexOf(const QString &path)
+    {
+        QString error;
+        const MovieFrameIndex index = MovieFrameIndex::build(
+            path, [] { return false; }, [] { return false; }, &error);
+        if (index.isEmpty())
+            qWarning("%s: %s", qPrintable(path), qPrintable(error));
+        return index;
+    }
+
+public:
+    TestMovieFrameGrabber()
+    {
+        // Made before the test functions start: ten-minute movies take ffmpeg long on a busy machine.
+        m_fixtureFailure = MovieFixtures::make(
+            m_dir.path(), {"mjpeg.avi:mjpeg:320x240", "mpeg4.avi:mpeg4:160x120", "mpeg1.mpg:mpeg1:320x240",
+                           "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
+                           "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
+                           "longer.mpg:mpeg1:160x120:longsound"});
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString failure = MovieFixtures::make(
-            m_dir.path(), {"mjpeg.avi:mjpeg:320x240", "mpeg4.avi:mpeg4:160x120", "mpeg1.mpg:mpeg1:320x240",
-                           "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120"});
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(m_fixtureFailure.isEmpty(), qPrintable(m_fixtureFailure));
     }
 
     void framesByNumber_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("indexed");
         // tiny.mpg packs several frames into one packet of the stream: most carry no time stamp.
-        for (const char *file : {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "big.mpg", "tiny.mpg"}) {
+        // bframes.mpg is MPEG-2 with B pictures: its frames are decoded out of order, and a key
+        // frame's group shows pictures decoded after it first.
+        for (const char *file :
+             {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "big.mpg", "tiny.mpg", "bframes.mpg"}) {
             const QString name = QString::fromLatin1(file);
             const QSize size = name.startsWith("mpeg4") || name.startsWith("tiny") ? QSize(160, 120)
                                : name.startsWith("big")                            ? QSize(640, 480)
                                                                                    : QSize(320, 240);
-            QTest::newRow(file) << name << size;
+            // Before the frames are counted, and from the key frames of the index after.
+            QTest::addRow("%s counting", file) << name << size << false;
+            QTest::addRow("%s indexed", file) << name << size << true;
         }
     }
     void framesByNumber()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
+        QFETCH(bool, indexed);
         MovieFrameGrabber grabber;
         QString error;
         QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
         QCOMPARE(grabber.frameSize(), size);
         QCOMPARE(grabber.framesPerSecond(), 25.0);
-        QCOMPARE(grabber.frameCount(), MovieFixtures::FrameCount);
+        QVERIFY(grabber.frameCount() > 0); // the duration's estimate
+        if (indexed) {
+            const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+            QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
+            // The decoder makes up times out of order around the groups of the MPEG-2 stream
+            // with B pictures: no key frame is trusted there, and frames are decoded from the start.
+            // Elsewhere every key frame is indexed, whether or not it came into the decoder with a
+            // time stamp of its own (in the program streams ffmpeg makes, most do not): the
+            // encoder put one every 12 frames, MJPEG's every frame is one.
+            const qint64 every = file == QLatin1String("mjpeg.avi") ? 1 : 12;
+            const qsizetype keyFrames = file == QLatin1String("bframes.mpg")
+                                            ? 0
+                                            : qsizetype((MovieFixtures::FrameCount + every - 1) / every);
+            QCOMPARE(index.keyFrames.size(), keyFrames);
+            for (qsizetype k = 0; k < index.keyFrames.size(); ++k)
+                QCOMPARE(index.keyFrames.at(k).number, k * every);
+            grabber.setIndex(index);
+            QCOMPARE(grabber.frameCount(), MovieFixtures::FrameCount);
+        }
         // Out of order on purpose: backward seeks and jumps past several key frames, then steps
         // forward and back as the arrow keys make them.
         for (int n : {37, 0, 1, 74, 13, 12, 50, 49, 2, 73, 25, 69, 70, 71, 72, 71, 70}) {
             const QImage frame = grabber.frameAt(n, &error);
-            QVERIFY2(!frame.isNull(), qPrintable(error));
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
             // Only the corner that is ever shown or saved is kept.
             QCOMPARE(frame.size(), size.boundedTo(QSize(326, 246)));
             QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
+    // A ten-minute movie is counted exactly, its key frames indexed, and a jump anywhere lands on
+    // the frame asked for, decoded from the nearest key frame; so do the steps either side of it.
+    // In the MPEG-1 program stream most frames share a packet, and GStreamer's demultiplexer gives the
+    // packets' first frames time stamps that do not rise (ffprobe reads them right): its index holds
+    // no key frame, and a jump decodes from the start, exact but slow. In the AVI every frame is a
+    // key frame with its time stamp.
+    void jumpsInALongMovie_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("keyFrameEvery");
+        QTest::addColumn<bool>("everyKeyFrame");
+        QTest::newRow("MPEG-1 program stream") << "long.mpg" << qint64(12) << false;
+        QTest::newRow("MJPEG AVI") << "long.avi" << qint64(1) << true;
+    }
+    void jumpsInALongMovie()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, keyFrameEvery);
+        QFETCH(bool, everyKeyFrame);
+        const qint64 frames = 600 * 25;
+        const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+        QCOMPARE(index.frameCount, frames);
+        if (everyKeyFrame)
+            QCOMPARE(index.keyFrames.size(), frames / keyFrameEvery);
+        for (const MovieFrameIndex::KeyFrame &key : index.keyFrames)
+            QCOMPARE(key.number % keyFrameEvery, 0);
+        MovieFrameGrabber grabber;
+        grabber.setKeepRecentFrames(true);
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        grabber.setIndex(index);
+        QCOMPARE(grabber.frameCount(), frames);
+        for (qint64 n : {14990, 14991, 14989, 14999, 7205, 7204, 7203, 7212, 7211, 13, 1, 0, 9000, 14998}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+        }
+        // Beyond the end: the last frame.
+        QCOMPARE(MovieFixtures::frameNumberIn(grabber.frameAt(20000, &error), 0, 0, MovieFixtures::LongBits),
+                 frames - 1);
+    }
+
+    // The fixtures' encoder put a key frame every 12 frames. A program stream's demultiplexer seeks by
+    // its clock, not to key frames: a jump from the last one (frame 72) may land after it, where the
+    // decoder meets the end with no frame it can decode and posts an error. Every later frame must
+    // still come (the pipeline used to stay paused, and every request waited 10 s for nothing).
+    void jumpsIntoTheLastGroup_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("mpeg1.mpg") << "mpeg1.mpg";
+        QTest::newRow("big.mpg") << "big.mpg";
+    }
+    void jumpsIntoTheLastGroup()
+    {
+        QFETCH(QString, file);
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+        QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
+        QVERIFY(!index.keyFrames.isEmpty());
+        grabber.setIndex(index);
+        for (int n : {74, 0, 74, 60, 37, 74, 72, 36, 48}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
+    // A jump decodes from the nearest key frame at or before the frame asked for (one every 12
+    // frames), whether or not that key frame came with a time stamp of its own, not from the start.
+    // After the seek a program stream's demultiplexer may land a key frame early, and the decoder
+    // may show a few pictures before the key frame.
+    void jumpsFromTheNearestKeyFrame_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"mpeg1.mpg", "big.mpg", "tiny.mpg", "mpeg4.avi"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void jumpsFromTheNearestKeyFrame()
+    {
+        QFETCH(QString, file);
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        grabber.setIndex(indexOf(m_dir.filePath(file)));
+        QVERIFY(grabber.hasIndex());
+        for (int n : {61, 26, 73, 50, 39}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+            QVERIFY2(
+                grabber.framesDecoded() <= n % 12 + 1 + 16,
+                qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+        }
+    }
+
+    // After a seek the decoder may hand a frame the time of the frame before or after it (seen on a
+    // busy machine): a key frame is known by its pixels, so a frame carrying a key frame's time is not
+    // taken for it. Here every key frame of the index carries the next frame's time.
+    void knowsAKeyFrameByItsPixels()
+    {
+        MovieFrameGrabber grabber;
+        QString error;
+        // Every key frame of an AVI carries its own time stamp, so all of them are indexed.
+        QVERIFY2(grabber.open(m_dir.filePath("mpeg4.avi"), &error), qPrintable(error));
+        MovieFrameIndex index = indexOf(m_dir.filePath("mpeg4.avi"));
+        QVERIFY(index.keyFrames.size() > 2);
+        for (MovieFrameIndex::KeyFrame &key : index.keyFrames) {
+            QVERIFY(key.print != 0);
+            key.time += 40'000'000;
+        }
+        grabber.setIndex(index);
+        for (int n : {60, 13, 37, 48, 25, 74, 72}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+        }
+    }
+
+    // A movie page's picture is the frame at one tenth of the movie's frames, whatever the estimate
+    // from its duration says (longer.mpg's is 2 s too long, mpeg1.mpg's may fall short).
+    void frameAtTenthCountsTheFrames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("frame");
+        QTest::addColumn<int>("bits");
+        for (const char *file : {"mjpeg.avi", "mpeg1.mpg", "bframes.mpg", "longer.mpg"})
+            QTest::newRow(file) << QString::fromLatin1(file) << qint64(MovieFixtures::FrameCount / 10) << 7;
+        QTest::newRow("long.mpg") << "long.mpg" << qint64(600 * 25 / 10) << MovieFixtures::LongBits;
+    }
+    void frameAtTenthCountsTheFrames()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, frame);
+        QFETCH(int, bits);
+        QString error;
+        const QImage picture = MovieFrameGrabber::frameAtTenth(m_dir.filePath(file), &error);
+        QVERIFY2(!picture.isNull(), qPrintable(error));
+        const qint64 shown = MovieFixtures::frameNumberIn(picture, 0, 0, bits);
+        if (file == "long.mpg") // the last frame numbered by its time stamp: a few frames off
+            QVERIFY2(qAbs(shown - frame) <= 3, qPrintable(QString::number(shown)));
+        else
+            QCOMPARE(shown, frame);
+    }
+
+    // Before its frames are counted, the movie's last frame is found by decoding to its end, whatever
+    // the estimate from its duration says (longer.mpg's sound goes on 2 s after its pictures).
+    // Decoded from a frame whose number is known, the end counts the frames exactly, and the number
+    // handed over is the last frame's. Far into a long movie the number comes from the time stamps,
+    // which in this tiny stream lag behind by a few frames: the frame is the last one all the same.
+    void lastFrameBeforeTheCount_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("counted");
+        for (const char *file :
+             {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "tiny.mpg", "bframes.mpg", "longer.mpg"})
+            QTest::newRow(file) << QString::fromLatin1(file) << qint64(MovieFixtures::FrameCount - 1) << 7
+                                << true;
+        QTest::newRow("long.mpg") << "long.mpg" << qint64(600 * 25 - 1) << MovieFixtures::LongBits << false;
+    }
+    void lastFrameBeforeTheCount()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, last);
+        QFETCH(int, bits);
+        QFETCH(bool, counted);
+        MovieFrameGrabber grabber;
+        grabber.setKeepRecentFrames(true);
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        QVERIFY(!grabber.isCounted());
+        qint64 number = -1;
+        QImage frame = grabber.frameAt(MovieFrameGrabber::LastFrame, &error, &number);
+        QVERIFY2(!frame.isNull(), qPrintable(error));
+        QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, bits), last);
+        QCOMPARE(grabber.isCounted(), counted);
+        if (!counted) { // numbered by its time stamp
+            QVERIFY2(qAbs(number - last) < 25, qPrintable(QString::number(number)));
+            return;
+        }
+        QCOMPARE(number, last);
+        QCOMPARE(grabber.frameCount(), last + 1);
+        // A step back, and the end once more.
+        for (qint64 n : {last - 1, MovieFrameGrabber::LastFrame}) {
+            frame = grabber.frameAt(n, &error, &number);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            const qint64 expected = qMin(n, last);
+            QCOMPARE(number, expected);
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, bits), expected);
         }
     }
 

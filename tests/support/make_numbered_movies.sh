@@ -1,38 +1,58 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Makes short movies whose every frame carries its own number: 7 blocks of 16 x 16 pixels in a row
-# from (16, 16), block k white when bit k of the frame number is set, black otherwise, over a
-# colour gradient. 3 s at 25 frames per second (75 frames).
-# Usage: make_numbered_movies.sh FOLDER NAME:CODEC:WIDTHxHEIGHT[:sound] ...
-#   codec: mjpeg (AVI), mpeg4 (AVI), mpeg1 (MPG); sound adds a 440 Hz tone as the sound track
+# from (16, 16), block k white when bit k of the frame number is set, black otherwise, over grey
+# waves that move on from frame to frame. 3 s at 25 frames per second (75 frames).
+# The same arguments make the same file every time (ffmpeg's gradients source did not: which
+# pictures of a program stream carry a time stamp, and so how a decoder numbers them, changed
+# from one making to the next).
+# A long movie (a length in seconds given) is plain grey with 14 blocks (numbers up to 16383), which
+# ffmpeg makes far faster; it needs a width of at least 240.
+# Usage: make_numbered_movies.sh FOLDER NAME:CODEC:WIDTHxHEIGHT[:sound|:longsound][:SECONDSs] ...
+#   codec: mjpeg (AVI), mpeg4 (AVI), mpeg1 (MPG), mpeg2 (MPG, two B pictures between references); sound adds a 440 Hz tone as the sound track,
+#   longsound one that goes on 2 s after the pictures end (the movie's duration is the sound's)
 set -eu
 out=$1
 shift
-bits='if(lt(Y,16)+gte(Y,32)+lt(X,16)+gte(X,128),p(X,Y),255*mod(floor(N/pow(2,floor((X-16)/16))),2))'
 for spec in "$@"; do
     name=${spec%%:*}
     rest=${spec#*:}
     codec=${rest%%:*}
     size=${rest#*:}
+    seconds=
+    case $size in
+    *s) seconds=${size##*:}; seconds=${seconds%s}; size=${size%:*} ;;
+    esac
     sound=
+    longer=0
     case $size in
     *:sound) size=${size%:sound}; sound=yes ;;
+    *:longsound) size=${size%:longsound}; sound=yes; longer=2 ;;
     esac
+    if [ -n "$seconds" ]; then
+        source="color=c=gray:s=$size:r=25:d=$seconds"
+        bits='if(lt(Y,16)+gte(Y,32)+lt(X,16)+gte(X,240),128,255*mod(floor(N/pow(2,floor((X-16)/16))),2))'
+    else
+        seconds=3
+        source="color=c=gray:s=$size:r=25:d=3"
+        bits='if(lt(Y,16)+gte(Y,32)+lt(X,16)+gte(X,128),128+96*sin(X/23+Y/31+N/9),255*mod(floor(N/pow(2,floor((X-16)/16))),2))'
+    fi
     case $codec in
     mjpeg) args="-c:v mjpeg -q:v 2 -pix_fmt yuvj420p" ;;
     mpeg4) args="-c:v mpeg4 -q:v 2 -g 12" ;;
     mpeg1) args="-c:v mpeg1video -q:v 2 -g 12 -f mpeg" ;;
+    mpeg2) args="-c:v mpeg2video -q:v 2 -g 15 -bf 2 -f vob" ;;
     *) echo "unknown codec $codec" >&2; exit 2 ;;
     esac
     tone=
     if [ -n "$sound" ]; then
-        tone="-f lavfi -i sine=frequency=440:duration=3"
+        tone="-f lavfi -i sine=frequency=440:duration=$((seconds + longer))"
         case $codec in
         mpeg1) args="$args -c:a mp2" ;;
         *) args="$args -c:a pcm_s16le" ;;
         esac
     fi
     # shellcheck disable=SC2086
-    ffmpeg -hide_banner -loglevel error -y -f lavfi -i "gradients=s=$size:r=25:d=3:seed=7" $tone \
+    ffmpeg -hide_banner -loglevel error -y -f lavfi -i "$source" $tone \
         -vf "format=gray,geq=lum='$bits',format=yuv420p" $args "$out/$name"
 done

@@ -124,7 +124,8 @@ public:
                            "Walk.mpg:mpeg1:320x240", "Tiny.mpg:mpeg1:160x120", "Wide.mpg:mpeg1:640x480"});
         if (m_fixtureFailure.isEmpty())
             m_fixtureFailure = MovieFixtures::make(
-                m_soundDir.path(), {"Song.avi:mjpeg:160x120:sound", "Song.mpg:mpeg1:160x120:sound"});
+                m_soundDir.path(), {"Song.avi:mjpeg:160x120:sound", "Song.mpg:mpeg1:160x120:sound",
+                                    "Longer.mpg:mpeg1:160x120:longsound"});
     }
 
 private Q_SLOTS:
@@ -283,7 +284,7 @@ private Q_SLOTS:
         w.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.form));
         QVERIFY(w.open(movie));
-        QCOMPARE(w.form.TrackBar()->maximum(), MovieFixtures::FrameCount - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.form.TrackBar()->maximum(), MovieFixtures::FrameCount - 1, 30'000);
         QVERIFY(w.form.GrabberPlaying());
         w.click("PauseLabel");
         QVERIFY(!w.form.GrabberPlaying());
@@ -418,6 +419,24 @@ private Q_SLOTS:
         QVERIFY(w.open(movie));
         QVERIFY(w.form.playback().isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(ourSoundStreams() > 0, 10'000);
+    }
+
+    // The movie opens with a length estimated from its duration, here the sound track's, 2 s longer
+    // than its pictures; once the frames are counted the slider's range is the count, and a frame
+    // asked for beyond it is the last one.
+    void sliderRangeFollowsTheCount()
+    {
+        World w(m_soundDir.path());
+        w.form.show();
+        QVERIFY(w.open("Longer.mpg"));
+        w.click("PauseLabel");
+        QVERIFY(!w.form.GrabberPlaying());
+        w.form.TrackBar()->setValue(MovieFixtures::FrameCount + 30);
+        QTRY_COMPARE_WITH_TIMEOUT(w.form.TrackBar()->maximum(), MovieFixtures::FrameCount - 1, 30'000);
+        QCOMPARE(w.form.playback().length(), MovieFixtures::FrameCount);
+        QTRY_COMPARE(w.form.playback().position(), MovieFixtures::FrameCount - 1);
+        QCOMPARE(w.form.TrackBar()->value(), MovieFixtures::FrameCount - 1);
+        QTRY_COMPARE(w.shownNumber(), MovieFixtures::FrameCount - 1);
     }
 
     void endParksTheMovieAndPlayStartsAgain()

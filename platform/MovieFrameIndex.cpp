@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/MovieFrameIndex.h"
+
+#include "platform/FrameFingerprint.h"
+#include "platform/LeanVideoDecoding.h"
+#include "platform/PipelineError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+
+namespace
+{
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MovieFrameIndex", text);
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// The longest silence of the decoder, waits for a request aside, before the count is given up.
+constexpr GstClockTime WaitNs = 10 * GST_SECOND;
+constexpr GstClockTime SliceNs = GST_SECOND / 20;
+// A decoded frame is the key frame whose time stamp it carries, give or take this.
+constexpr qint64 SameTimeNs = GST_MSECOND;
+
+// The key frames on their way into the decoder, noted on a streaming thread: their time stamps, and
+// their places among the pictures that went in.
+struct KeyTimes {
+    std::mutex lock;
+    std::set<qint64> times;
+    std::deque<qint64> places; // of the key frames not yet decoded, ascending
+    qint64 pictures = 0;       // how many pictures went in
+    qint64 last = -1;          // the last time stamp that went in
+    bool reordered = false;    // one went in before an earlier one: pictures stored out of order
+
+    // True when a key frame went in with this time; forgets it and every older one.
+    bool take(qint64 time)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        const auto first = times.lower_bound(time - SameTimeNs);
+        const bool found = first != times.end() && *first <= time + SameTimeNs;
+        times.erase(times.begin(), found ? std::next(first) : first);
+        return found;
+    }
+    // True when the picture that went in at this place was a key frame; forgets the earlier ones.
+    bool takePlace(qint64 place)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        while (!places.empty() && places.front() < place)
+            places.pop_front();
+        return !places.empty() && places.front() == place;
+    }
+    qint64 picturesIn()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return pictures;
+    }
+};
+
+GstPadProbeReturn noteKeyFrame(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer)
+        return GST_PAD_PROBE_OK;
+    const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+    auto *keys = static_cast<KeyTimes *>(data);
+    const std::lock_guard<std::mutex> hold(keys->lock);
+    if (key)
+        keys->places.push_back(keys->pictures);
+    ++keys->pictures;
+    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_PAD_PROBE_OK;
+    const qint64 time = qint64(GST_BUFFER_PTS(buffer));
+    // A picture shown more than a frame after it is decoded waits for pictures stored after it.
+    const qint64 wait = GST_BUFFER_DTS_IS_VALID(buffer) ? time - qint64(GST_BUFFER_DTS(buffer)) : 0;
+    const qint64 frame = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : -1;
+    keys->reordered = keys->reordered || time < keys->last || (frame > 0 && wait > frame + frame / 2);
+    keys->last = time;
+    if (key)
+        keys->times.insert(time);
+    return GST_PAD_PROBE_OK;
+}
+
+// Every video decoder the decoding bin plugs in gets its incoming key frames watched (a JPEG decoder
+// calls itself an image decoder).
+void watchDecoder(GstBin *, GstBin *, GstElement *element, gpointer data)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    const char *kind =
+        factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    if (!kind || !strstr(kind, "Decoder") || (!strstr(kind, "Video") && !strstr(kind, "Image")))
+        return;
+    if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, noteKeyFrame, data, nullptr);
+        gst_object_unref(pad);
+    }
+}
+
+void linkVideo(GstElement *, GstPad *pad, gpointer data)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    GstPad *target = gst_element_get_static_pad(GST_ELEMENT(data), "sink");
+    if (g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/x-raw") &&
+        !gst_pad_is_linked(target))
+        gst_pad_link(pad, target);
+    gst_object_unref(target);
+    gst_caps_unref(caps);
+}
+
+} // namespace
+
+const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameAtOrBefore(qint64 n) const
+{
+    const auto after =
+        std::upper_bound(keyFrames.cbegin(), keyFrames.cend(), n,
+                         [](qint64 number, const KeyFrame &key) { return number < key.number; });
+    return after == keyFrames.cbegin() ? nullptr : &*std::prev(after);
+}
+
+const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameAt(qint64 time, qint64 tolerance) const
+{
+    const auto at = std::lower_bound(keyFrames.cbegin(), keyFrames.cend(), time - tolerance,
+                                     [](const KeyFrame &key, qint64 t) { return key.time < t; });
+    return at != keyFrames.cend() && at->time <= time + tolerance ? &*at : nullptr;
+}
+
+const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameLike(quint64 print, qint64 time, qint64 reach) const
+{
+    auto at = std::lower_bound(keyFrames.cbegin(), keyFrames.cend(), time - reach,
+                               [](const KeyFrame &key, qint64 t) { return key.time < t; });
+    for (; at != keyFrames.cend() && at->time <= time + reach; ++at)
+        if (at->print == print)
+            return &*at;
+    return nullptr;
+}
+
+MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<bool()> &stopped,
+                                       const std::function<bool()> &paused, QString *error)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    GstElement *pipeline = gst_pipeline_new("counter");
+    GstElement *decode = gst_element_factory_make("uridecodebin", nullptr);
+    GstElement *sink = gst_element_factory_make("appsink", nullptr);
+    if (!pipeline || !decode || !sink) {
+        for (GstElement *e : {pipeline, decode, sink})
+            if (e)
+                gst_object_unref(e);
+        setError(error, tr("the video decoder is not installed"));
+        return {};
+    }
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    g_object_set(decode, "uri", uri.constData(), nullptr);
+    // Frames are only counted: no conversion, any raw format the decoder gives.
+    GstCaps *caps = gst_caps_new_empty_simple("video/x-raw");
+    g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 4u, "drop", FALSE, "enable-last-sample",
+                 FALSE, nullptr);
+    gst_caps_unref(caps);
+    gst_bin_add_many(GST_BIN(pipeline), decode, sink, nullptr);
+    KeyTimes keys;
+    g_signal_connect(decode, "pad-added", G_CALLBACK(linkVideo), sink);
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(watchDecoder), &keys);
+    decodeVideoLean(pipeline);
+
+    MovieFrameIndex index;
+    QString reason;
+    bool ended = false;
+    bool disordered = false;
+    bool placesAgree = true;
+    QList<bool> byPlaceOnly; // beside each key frame of the index
+    qint64 lastPts = -1;
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        reason = pipelineError(pipeline);
+    } else {
+        GstClockTime silent = 0;
+        while (!stopped() && reason.isEmpty()) {
+            if (paused()) { // a request for a frame goes first; the full queue holds the decoder
+                QThread::msleep(5);
+                continue;
+            }
+            GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), SliceNs);
+            if (!sample) {
+                if (gst_app_sink_is_eos(GST_APP_SINK(sink))) {
+                    ended = true;
+                    break;
+                }
+                reason = pipelineError(pipeline);
+                if (reason.isEmpty() && (silent += SliceNs) >= WaitNs)
+                    reason =
+                        tr("the movie's decoder gave no frame within %1 seconds").arg(WaitNs / GST_SECOND);
+                continue;
+            }
+            silent = 0;
+            const GstBuffer *buffer = gst_sample_get_buffer(sample);
+            const qint64 pts =
+                buffer && GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+            // Stamps that do not rise frame by frame were made up by the decoder (see below).
+            disordered = disordered || (pts >= 0 && pts <= lastPts);
+            lastPts = qMax(lastPts, pts);
+            // A key frame is known by the time stamp it went in with or, where it had none, by its
+            // place: without pictures stored out of order, the n-th picture in is the n-th frame out.
+            const bool byTime = pts >= 0 && keys.take(pts);
+            const bool byPlace = keys.takePlace(index.frameCount);
+            placesAgree = placesAgree && (byPlace || !byTime);
+            if (byTime || byPlace) {
+                index.keyFrames.append(
+                    {index.frameCount, pts,
+                     frameFingerprint(gst_sample_get_buffer(sample), gst_sample_get_caps(sample))});
+                byPlaceOnly.append(!byTime);
+            }
+            ++index.frameCount;
+            gst_sample_unref(sample);
+        }
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    // A key frame known only by its place is trusted only when every picture that went in came out
+    // as one frame (none dropped, none split or joined), every key frame known by its time stamp
+    // was at its place, and it has a time stamp to seek to and pixels to be known by after the seek.
+    const bool trustPlaces = placesAgree && keys.picturesIn() == index.frameCount;
+    for (qsizetype k = index.keyFrames.size() - 1; k >= 0; --k)
+        if (byPlaceOnly.at(k) &&
+            (!trustPlaces || index.keyFrames.at(k).time < 0 || index.keyFrames.at(k).print == 0))
+            index.keyFrames.removeAt(k);
+    // A key frame is found again after a seek by its time stamp. In a stream whose pictures are
+    // stored out of order (B pictures), the decoder makes up times that do not follow the frames
+    // around each group, and a frame after a seek may carry a key frame's time: no key frame is
+    // indexed then (nor where the decoded frames' stamps do not rise), and a jump decodes from the
+    // start, which is slow but exact.
+    if (keys.reordered || disordered)
+        index.keyFrames.clear();
+    if (ended && index.frameCount > 0)
+        return index;
+    if (!stopped())
+        setError(error, reason.isEmpty() ? tr("no frame could be decoded") : reason);
+    return {};
+}
