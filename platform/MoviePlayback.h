@@ -19,8 +19,8 @@ class QVideoSink;
 // its own: MoviePlayerThread) plays, pauses and seeks AVI movies to the exact frame; a seek in an
 // MPEG program stream snaps to key frames, so the frame shown after a seek in one comes from the
 // decode-forward grabber instead, which runs on a thread of its own too (MovieFrameFetcher). The
-// window's thread only queues commands and takes frames. The position is the frame on screen,
-// or, after a seek, the frame asked for.
+// window's thread only queues commands and takes frames. Once paused, the position is the frame on
+// screen.
 class MoviePlayback final : public QObject
 {
     Q_OBJECT
@@ -92,7 +92,6 @@ private:
     MovieFacts m_facts;
     quint64 m_openRequest = 0; // the fetcher's request that opened the movie
     enum class State { Stopped, Paused, Playing };
-
     QVideoSink *m_sink;
     MoviePlayerThread *m_player; // made after the sink, and let go first
     State m_state = State::Stopped; // as commanded: the player follows in order

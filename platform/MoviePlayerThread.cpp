@@ -15,6 +15,8 @@ class MoviePlayerWorker final : public QObject
     Q_OBJECT
 
 public:
+    ~MoviePlayerWorker() override { tearDown(); } // also when its thread ended before the command
+
     void setUp(QVideoSink *sink)
     {
         m_player = new QMediaPlayer(this);
@@ -44,7 +46,8 @@ public:
 
     void load(quint64 command, const QUrl &url)
     {
-        m_command = command;
+        if (!take(command))
+            return;
         m_loading = command;
         m_player->setSource(url);
         answerLoad(); // it may have failed at once
@@ -52,7 +55,8 @@ public:
 
     void unload(quint64 command)
     {
-        m_command = command;
+        if (!take(command))
+            return;
         m_loading = 0;
         m_player->stop();
         m_player->setSource(QUrl());
@@ -60,20 +64,20 @@ public:
 
     void play(quint64 command)
     {
-        m_command = command;
-        m_player->play();
+        if (take(command))
+            m_player->play();
     }
 
     void pause(quint64 command)
     {
-        m_command = command;
-        m_player->pause();
+        if (take(command))
+            m_player->pause();
     }
 
     void setPosition(quint64 command, qint64 ms)
     {
-        m_command = command;
-        m_player->setPosition(ms);
+        if (take(command))
+            m_player->setPosition(ms);
     }
 
 Q_SIGNALS:
@@ -82,6 +86,13 @@ Q_SIGNALS:
     void positionChanged(qint64 ms, quint64 afterCommand);
 
 private:
+    // Notes the command carried out; false when there is no player to carry it out.
+    bool take(quint64 command)
+    {
+        m_command = command;
+        return m_player != nullptr;
+    }
+
     // Tells the load under way how it went, once the player knows.
     void answerLoad()
     {
