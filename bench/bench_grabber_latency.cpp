@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The frame grabber's latencies on a 59 s MPEG-2 program stream and a 59 s MJPEG AVI, made with
 // ffmpeg in a temporary folder: open, first frame, the background count, a jump to a far frame
-// (while counting, and from the key-frame index after), a step forward and a step back, each as a
-// ratio against ffmpeg seeking the same frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as
-// a whole process), and the longest stall of the window's event loop while the fetcher jumps (a 5 ms
-// timer on the main thread). Goals: a jump within 300 ms, a step within one frame's time, no stall
-// over 100 ms. Then the player's side: play, pause and seek cycles through MoviePlayback, whose
-// player (QMediaPlayer) is commanded from the window's thread, with the longest of those commands
-// and the longest stall. Use a Release build, with a sound output (a null sink does):
+// (while counting, into the part counted a second after the open, and from the whole key-frame
+// index after), a step forward and a step back, each as a ratio against ffmpeg seeking the same
+// frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as a whole process), and the longest
+// stall of the window's event loop while the fetcher jumps (a 5 ms timer on the main thread).
+// Goals: a jump within 300 ms, a step within one frame's time, no stall over 100 ms. Then the
+// player's side: play, pause and seek cycles through MoviePlayback, with the longest of its calls
+// on the window's thread and the longest stall. Use a Release build, with a sound output (a null
+// sink does):
 //     cmake --build build-bench -j2 --target bench_grabber_latency
 //     QT_QPA_PLATFORM=offscreen build-bench/bench/bench_grabber_latency [JUMPS=5]
 #include "Heartbeat.h"
@@ -128,6 +129,14 @@ void benchMovie(const QString &path, const char *title, int jumps)
     const double countingJumpMs = fetchMs(estimate * 95 / 100);
     runUntil([&] { return counted > 0; }, 300'000);
     const double countedMs = double(clock.nsecsElapsed()) / 1e6;
+    // Opened again, a second's look at the first frame, then a jump into the part counted by then.
+    opened = false;
+    counted = 0;
+    fetcher.open(path);
+    runUntil([&] { return opened; });
+    runUntil([] { return false; }, 1000);
+    const double partJumpMs = fetchMs(estimate / 4 + 7);
+    runUntil([&] { return counted > 0; }, 300'000);
 
     QList<double> jumpMs;
     QList<double> forwardMs;
@@ -157,6 +166,7 @@ void benchMovie(const QString &path, const char *title, int jumps)
     line("open to first frame (fetcher)", openedMs, reference);
     line("open to exact count (background)", countedMs, reference);
     line("far jump while counting", countingJumpMs, reference, "goal 300 ms");
+    line("jump to 1/4, 1 s after open", partJumpMs, reference, "goal 300 ms");
     line("far jump, indexed (median)", median(jumpMs), reference, "goal 300 ms");
     line("far jump, indexed (longest)", *std::max_element(jumpMs.cbegin(), jumpMs.cend()), reference,
          "goal 300 ms");
@@ -172,8 +182,8 @@ void benchMovie(const QString &path, const char *title, int jumps)
         std::printf("  the first frame did not decode: %s\n", qPrintable(error));
 }
 
-// Plays, pauses and seeks the movie as a person at the grabber's window does, timing each command
-// to the player on this thread and the longest stall of its event loop throughout.
+// Plays, pauses and seeks the movie as a person at the grabber's window does, timing each call on
+// this thread and the longest stall of its event loop throughout.
 void benchPlayback(const QString &path, const char *title, MoviePlayback::Seeking seeking, int cycles)
 {
     std::printf("%s, played\n", title);
