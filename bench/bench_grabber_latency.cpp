@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The frame grabber's latencies on a 59 s MPEG-2 program stream and a 59 s MJPEG AVI, made with
 // ffmpeg in a temporary folder: open, first frame, the background count, a jump to a far frame
-// (while counting, and from the key-frame index after), a step forward and a step back, each as a
-// ratio against ffmpeg seeking the same frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as
-// a whole process), and the longest stall of the window's event loop while the fetcher jumps (a 5 ms
-// timer on the main thread). Goals: a jump within 300 ms, a step within one frame's time, no stall
-// over 100 ms. Use a Release build:
+// (while counting, into the part counted a second after the open, and from the whole key-frame
+// index after), a step forward and a step back, each as a ratio against ffmpeg seeking the same
+// frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as a whole process), and the longest
+// stall of the window's event loop while the fetcher jumps (a 5 ms timer on the main thread).
+// Goals: a jump within 300 ms, a step within one frame's time, no stall over 100 ms. Then the
+// player's side: play, pause and seek cycles through MoviePlayback, with the longest of its calls
+// on the window's thread and the longest stall. Use a Release build, with a sound output (a null
+// sink does):
 //     cmake --build build-bench -j2 --target bench_grabber_latency
-//     build-bench/bench/bench_grabber_latency [JUMPS=5]
+//     QT_QPA_PLATFORM=offscreen build-bench/bench/bench_grabber_latency [JUMPS=5]
 #include "Heartbeat.h"
 #include "platform/MovieFrameFetcher.h"
 #include "platform/MovieFrameGrabber.h"
+#include "platform/MoviePlayback.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -124,6 +129,14 @@ void benchMovie(const QString &path, const char *title, int jumps)
     const double countingJumpMs = fetchMs(estimate * 95 / 100);
     runUntil([&] { return counted > 0; }, 300'000);
     const double countedMs = double(clock.nsecsElapsed()) / 1e6;
+    // Opened again, a second's look at the first frame, then a jump into the part counted by then.
+    opened = false;
+    counted = 0;
+    fetcher.open(path);
+    runUntil([&] { return opened; });
+    runUntil([] { return false; }, 1000);
+    const double partJumpMs = fetchMs(estimate / 4 + 7);
+    runUntil([&] { return counted > 0; }, 300'000);
 
     QList<double> jumpMs;
     QList<double> forwardMs;
@@ -153,6 +166,7 @@ void benchMovie(const QString &path, const char *title, int jumps)
     line("open to first frame (fetcher)", openedMs, reference);
     line("open to exact count (background)", countedMs, reference);
     line("far jump while counting", countingJumpMs, reference, "goal 300 ms");
+    line("jump to 1/4, 1 s after open", partJumpMs, reference, "goal 300 ms");
     line("far jump, indexed (median)", median(jumpMs), reference, "goal 300 ms");
     line("far jump, indexed (longest)", *std::max_element(jumpMs.cbegin(), jumpMs.cend()), reference,
          "goal 300 ms");
@@ -168,11 +182,54 @@ void benchMovie(const QString &path, const char *title, int jumps)
         std::printf("  the first frame did not decode: %s\n", qPrintable(error));
 }
 
+// Plays, pauses and seeks the movie as a person at the grabber's window does, timing each call on
+// this thread and the longest stall of its event loop throughout.
+void benchPlayback(const QString &path, const char *title, MoviePlayback::Seeking seeking, int cycles)
+{
+    std::printf("%s, played\n", title);
+    MoviePlayback playback;
+    Heartbeat beat;
+    beat.restart();
+    QElapsedTimer clock;
+    clock.start();
+    if (!playback.open(path, seeking)) {
+        std::printf("  cannot open: %s\n", qPrintable(playback.errorString()));
+        return;
+    }
+    const double openMs = double(clock.nsecsElapsed()) / 1e6;
+    double longestCommandMs = 0;
+    const auto timed = [&](const std::function<void()> &command) {
+        clock.restart();
+        command();
+        longestCommandMs = qMax(longestCommandMs, double(clock.nsecsElapsed()) / 1e6);
+    };
+    QList<double> seekMs;
+    QString error;
+    for (int c = 0; c < cycles; ++c) {
+        timed([&] { playback.play(); });
+        runUntil([] { return false; }, 400);
+        timed([&] { playback.pause(); });
+        const qint64 n = qMax<qint64>(1, playback.length() * (17 + 37 * c % 80) / 100);
+        clock.restart();
+        playback.seek(n);
+        const double commandMs = double(clock.nsecsElapsed()) / 1e6;
+        longestCommandMs = qMax(longestCommandMs, commandMs);
+        const bool shown = !playback.frameAtPosition(&error).isNull();
+        seekMs << (shown ? double(clock.nsecsElapsed()) / 1e6 : -1);
+    }
+    std::printf("  %-34s %8.1f ms\n", "open (with the first frame)", openMs);
+    std::printf("  %-34s %8.1f ms   (median of %d)\n", "seek to a frame shown", median(seekMs), cycles);
+    std::printf("  %-34s %8.1f ms   ratio to goal   %6.2f   goal 100 ms\n",
+                "longest command on the window", longestCommandMs, longestCommandMs / 100.0);
+    std::printf("  %-34s %8lld ms   ratio to goal   %6.2f   goal 100 ms\n", "longest stall of the event loop",
+                static_cast<long long>(beat.longest()), double(beat.longest()) / 100.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the player's frames become pictures
     const int jumps = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     QTemporaryDir dir;
     const QString mpg = dir.filePath(QStringLiteral("movie.mpg"));
@@ -186,5 +243,7 @@ int main(int argc, char **argv)
     }
     benchMovie(mpg, "59 s MPEG-2 program stream, 720x576, key frame every 15", jumps);
     benchMovie(avi, "59 s MJPEG AVI, 720x576", jumps);
+    benchPlayback(mpg, "59 s MPEG-2 program stream", MoviePlayback::Seeking::DecodeForward, 2 * jumps);
+    benchPlayback(avi, "59 s MJPEG AVI", MoviePlayback::Seeking::Player, 2 * jumps);
     return 0;
 }

@@ -25,13 +25,16 @@ public:
         if (stopped())
             return;
         QString error;
+        // The key frames found so far go to the grabber as the count goes on.
+        const auto progress = [this, open](const MovieFrameIndex &part) { Q_EMIT counted(open, part, {}); };
         MovieFrameIndex index = MovieFrameIndex::build(
-            path, stopped, [busy = m_busy] { return busy->load(); }, &error);
+            path, stopped, [busy = m_busy] { return busy->load(); }, &error, progress);
         if (!stopped())
             Q_EMIT counted(open, index, error);
     }
 
 Q_SIGNALS:
+    // Also sent while counting, with a partial index.
     void counted(quint64 open, const MovieFrameIndex &index, const QString &error);
 
 private:
@@ -97,6 +100,8 @@ public:
         if (m_movie->load() != open)
             return; // another movie opened meanwhile
         m_grabber.setIndex(index);
+        if (index.partial)
+            return; // the count goes on
         m_countTold = m_countTold || m_grabber.isCounted();
         Q_EMIT counted(open, m_grabber.frameCount(), m_grabber.isCounted() ? QString() : error);
     }

@@ -27,7 +27,8 @@ Q_DECLARE_METATYPE(MovieFacts)
 // tenth frame, not ten frames), so an answer names the request it answers.
 // An open answers with the first frame and an estimated frame count at once; the frames are then
 // counted, and the key frames indexed, on a second thread with a pipeline of its own, which waits
-// while a request is decoded. Once counted, jumps decode from the nearest key frame.
+// while a request is decoded. Jumps decode from the nearest key frame counted so far, and from the
+// nearest of all once counted.
 class MovieFrameFetcher final : public QObject
 {
     Q_OBJECT

@@ -319,13 +319,15 @@ qint64 MovieFrameGrabber::estimatedFrameCount() const
 
 void MovieFrameGrabber::setIndex(MovieFrameIndex index)
 {
-    if (!m_pipeline || index.isEmpty())
+    if (!m_pipeline || index.isEmpty() || (index.partial && hasIndex() && !m_index.partial))
         return;
     m_index = std::move(index);
     m_indexHasPrints = !m_index.keyFrames.isEmpty() &&
                        std::all_of(m_index.keyFrames.cbegin(), m_index.keyFrames.cend(),
                                    [](const MovieFrameIndex::KeyFrame &key) { return key.print != 0; });
     m_prints->wanted = m_indexHasPrints;
+    if (m_index.partial)
+        return; // the count goes on: the estimate stands, or the count learned at the end
     m_frameCount = m_index.frameCount;
     m_counted = true;
     m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
@@ -376,7 +378,10 @@ QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
     const bool nearStart = n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames);
     m_handedOver = -1;
     m_framesDecoded = 0;
-    GstSample *sample = hasIndex()  ? indexedSample(n, error)
+    // While the frames are still being counted, the key frames counted so far serve a frame among
+    // them, and one further on that is decoded forward anyway: from the last of them.
+    const bool indexed = hasIndex() && (!m_index.partial || n < m_index.frameCount || nearStart);
+    GstSample *sample = indexed     ? indexedSample(n, error)
                         : nearStart ? countedSample(n, error)
                                     : timedSample(n, error);
     if (!sample)
@@ -433,7 +438,7 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
         return nullptr;
     }
     m_handedOver = next - 1;
-    if (next <= n && !hasIndex()) { // the movie ended first, counted from the start or on from n
+    if (next <= n && !m_counted) { // the movie ended first, counted from a frame whose number is known
         m_frameCount = next;
         m_counted = true;
         m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });

@@ -50,7 +50,9 @@ public:
     // True once frameCount() is exact: given by setIndex(), or learned by decoding to the end of the
     // movie from a frame whose number was known.
     bool isCounted() const { return m_counted; }
-    // The exact count and the key frames to jump from, counted elsewhere for the open movie.
+    // The exact count and the key frames to jump from, counted elsewhere for the open movie; or,
+    // while that count goes on, the key frames counted so far (a partial index, which leaves the
+    // count as it is and gives way to the whole one).
     void setIndex(MovieFrameIndex index);
     bool hasIndex() const { return !m_index.isEmpty(); }
     // The time stamp of the first frame in nanoseconds: not 0 in a program stream, whose clock

@@ -6,6 +6,7 @@
 #include "platform/PipelineError.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -70,6 +72,11 @@ struct KeyTimes {
     {
         const std::lock_guard<std::mutex> hold(lock);
         return pictures;
+    }
+    bool isReordered()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return reordered;
     }
 };
 
@@ -153,7 +160,8 @@ const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameLike(quint64 print, qi
 }
 
 MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<bool()> &stopped,
-                                       const std::function<bool()> &paused, QString *error)
+                                       const std::function<bool()> &paused, QString *error,
+                                       const std::function<void(const MovieFrameIndex &)> &progress)
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
@@ -187,6 +195,10 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     bool placesAgree = true;
     QList<bool> byPlaceOnly; // beside each key frame of the index
     qint64 lastPts = -1;
+    QElapsedTimer sinceTold;
+    sinceTold.start();
+    qsizetype keyFramesTold = 0;
+    qint64 framesTold = 0;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         reason = pipelineError(pipeline);
     } else {
@@ -228,6 +240,25 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             }
             ++index.frameCount;
             gst_sample_unref(sample);
+            // The key frames so far, for jumps while the count goes on: those the checks below would
+            // keep as things stand (whether a picture was lost on the way, which would shift the
+            // places, is known only at the end; that happens to a damaged stream only).
+            const bool due =
+                sinceTold.elapsed() >= ProgressMs || index.frameCount - framesTold >= ProgressFrames;
+            if (progress && due && index.keyFrames.size() > keyFramesTold && placesAgree && !disordered &&
+                !keys.isReordered()) {
+                MovieFrameIndex part;
+                part.partial = true;
+                part.frameCount = index.frameCount;
+                for (const KeyFrame &key : std::as_const(index.keyFrames))
+                    if (key.time >= 0 && key.print != 0)
+                        part.keyFrames.append(key);
+                keyFramesTold = index.keyFrames.size();
+                framesTold = index.frameCount;
+                sinceTold.restart();
+                if (!part.keyFrames.isEmpty())
+                    progress(part);
+            }
         }
     }
     gst_element_set_state(pipeline, GST_STATE_NULL);

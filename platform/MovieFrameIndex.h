@@ -22,6 +22,9 @@ struct MovieFrameIndex {
 
     qint64 frameCount = 0;
     QList<KeyFrame> keyFrames; // ascending in number and in time
+    // The frames counted so far while the count goes on: frameCount is not the movie's, and only
+    // the key frames up to there are known.
+    bool partial = false;
 
     bool isEmpty() const { return frameCount <= 0; }
     // The last key frame at or before frame n; null when there is none.
@@ -34,8 +37,13 @@ struct MovieFrameIndex {
     // Decodes the movie at path from its start on a pipeline of its own, counting its frames.
     // stopped() true ends it early (an empty index, no error); while paused() is true it waits (the
     // decoder held back by a full queue), so that a request for a frame goes first. An empty index
-    // with error set when the movie cannot be decoded to its end.
+    // with error set when the movie cannot be decoded to its end. progress, when given, is handed
+    // the index so far (partial set) while new key frames are found: after ProgressMs, or after
+    // ProgressFrames frames when they come faster.
     static MovieFrameIndex build(const QString &path, const std::function<bool()> &stopped,
-                                 const std::function<bool()> &paused, QString *error);
+                                 const std::function<bool()> &paused, QString *error,
+                                 const std::function<void(const MovieFrameIndex &)> &progress = {});
+    static constexpr int ProgressMs = 250;
+    static constexpr qint64 ProgressFrames = 500;
 };
 Q_DECLARE_METATYPE(MovieFrameIndex)

@@ -2,12 +2,11 @@
 #include "platform/MoviePlayback.h"
 
 #include "platform/MovieFrameGrabber.h"
+#include "platform/MoviePlayerThread.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -49,17 +48,29 @@ constexpr qint64 GuessSpread = 2;
 
 MoviePlayback::MoviePlayback(QObject *parent)
     : QObject(parent), m_fetcher(new MovieFrameFetcher(this)), m_sink(new QVideoSink(this)),
-      m_player(new QMediaPlayer(this))
+      m_player(new MoviePlayerThread(m_sink, this)), m_sinkLate(new QTimer(this))
 {
-    m_player->setVideoSink(m_sink);
-    // The movie's sound goes to the default output, as the viewer's sounds do.
-    m_player->setAudioOutput(new QAudioOutput(m_player));
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &MoviePlayback::videoFrameArrived);
     connect(m_fetcher, &MovieFrameFetcher::fetched, this, &MoviePlayback::frameFetched);
     connect(m_fetcher, &MovieFrameFetcher::counted, this, &MoviePlayback::frameCounted);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status != QMediaPlayer::EndOfMedia || !isOpen())
+    // The player takes no seek to where it stands already: one to where it stopped after the frame
+    // on screen (it pauses a moment after the command) gives no frame, so the decoder gives it.
+    m_sinkLate->setSingleShot(true);
+    m_sinkLate->setInterval(SinkLateMs);
+    connect(m_sinkLate, &QTimer::timeout, this, [this] {
+        if (m_awaitedFrame >= 0 && !isPlaying() && m_fetchRequest == 0)
+            fetch(m_awaitedFrame);
+    });
+    connect(m_player, &MoviePlayerThread::positionChanged, this, [this](qint64 ms, quint64 afterCommand) {
+        if (afterCommand == m_player->lastCommand())
+            m_playerMs = ms;
+    });
+    connect(m_player, &MoviePlayerThread::ended, this, [this](quint64 afterCommand) {
+        // An end met before the player took a newer command (a pause, a seek) is that command's to
+        // settle.
+        if (afterCommand != m_player->lastCommand() || !isOpen())
             return;
+        m_state = State::Stopped; // as the player stops at the end
         m_atEnd = true;
         m_parkedAtEnd = true;
         Q_EMIT ended();
@@ -71,6 +82,8 @@ MoviePlayback::~MoviePlayback()
     // The player's last, empty frame must not reach a half-destroyed playback.
     disconnect(m_sink, nullptr, this, nullptr);
     disconnect(m_fetcher, nullptr, this, nullptr);
+    if (!m_player->shutDown())
+        m_sink->setParent(nullptr); // still the stuck player's
     delete m_player;
 }
 
@@ -99,19 +112,6 @@ bool MoviePlayback::waitFor(const std::function<bool()> &done, int ms)
     // One run of the loop: it also ends when the program quits, which a second run would not notice.
     loop.exec();
     return done();
-}
-
-bool MoviePlayback::waitUntilLoaded()
-{
-    waitFor(
-        [this] {
-            return m_player->mediaStatus() != QMediaPlayer::LoadingMedia ||
-                   m_player->error() != QMediaPlayer::NoError;
-        },
-        10'000);
-    return m_player->error() == QMediaPlayer::NoError &&
-           m_player->mediaStatus() != QMediaPlayer::InvalidMedia &&
-           m_player->mediaStatus() != QMediaPlayer::LoadingMedia;
 }
 
 bool MoviePlayback::open(const QString &path, Seeking seeking)
@@ -144,28 +144,41 @@ bool MoviePlayback::open(const QString &path, Seeking seeking)
         return false;
     }
     m_seeking = seeking;
-    m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (!waitUntilLoaded()) {
-        const QString text = m_player->errorString();
-        m_player->setSource(QUrl());
+    // The player loads the movie on its own thread.
+    bool loaded = false;
+    QString loadError;
+    const quint64 load = m_player->load(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QMetaObject::Connection loadAnswer =
+        connect(m_player, &MoviePlayerThread::loaded, this, [&, load](quint64 l, const QString &error) {
+            if (l != load)
+                return;
+            loaded = true;
+            loadError = error;
+        });
+    const bool loadedInTime = waitFor([&loaded] { return loaded; }, LoadWaitMs);
+    disconnect(loadAnswer);
+    if (!loadedInTime || !loadError.isEmpty()) {
+        m_player->unload();
         m_fetcher->close();
         m_facts = {};
-        m_error =
-            tr("%1 cannot be played: %2")
-                .arg(QDir::toNativeSeparators(path), text.isEmpty() ? tr("the player cannot load it") : text);
+        m_error = tr("%1 cannot be played: %2")
+                      .arg(QDir::toNativeSeparators(path),
+                           loadError.isEmpty() ? tr("the player cannot load it") : loadError);
         return false;
     }
     m_path = path;
     m_error.clear();
     show(first, 0);
     m_player->pause(); // prerolls the player at its first frame without playing
+    m_state = State::Paused;
     return true;
 }
 
 void MoviePlayback::close()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    m_player->unload();
+    m_state = State::Stopped;
+    m_playerMs = 0;
     m_fetcher->close();
     m_facts = {};
     m_openRequest = 0;
@@ -188,19 +201,21 @@ void MoviePlayback::play()
         return;
     if (m_atEnd) { // the player stopped at the end: start over, as a player does
         m_atEnd = false;
-        m_player->setPosition(0);
+        seekPlayer(0);
     }
     m_followSink = true;
     m_awaitedFrame = -1;
     m_fetchRequest = 0;
     m_parkedAtEnd = false;
     m_player->play();
+    m_state = State::Playing;
 }
 
 void MoviePlayback::pause()
 {
-    if (isOpen() && m_player->playbackState() == QMediaPlayer::PlayingState) {
+    if (isOpen() && isPlaying()) {
         m_player->pause();
+        m_state = State::Paused;
         // The frame on screen is where the movie stopped; frames still on their way are not shown.
         m_position = m_frameNumber >= 0 ? m_frameNumber : 0;
         if (m_seeking == Seeking::DecodeForward && !m_frame.isNull()) {
@@ -240,7 +255,7 @@ qint64 MoviePlayback::shownFrameAmong(qint64 guess)
 
 void MoviePlayback::resume()
 {
-    if (isOpen() && m_player->playbackState() == QMediaPlayer::PausedState)
+    if (isOpen() && isPaused())
         play();
 }
 
@@ -266,18 +281,27 @@ void MoviePlayback::seek(qint64 frame)
     // finds the real last frame, and its answer tells the position.
     const bool findTheEnd = m_parkedAtEnd && !m_lengthCounted;
     if (isPlaying()) { // a movie that plays goes on playing from there
-        m_player->setPosition(msOfFrame(frame));
+        seekPlayer(msOfFrame(frame));
         return;
     }
-    if (m_player->playbackState() != QMediaPlayer::PausedState)
+    if (!isPaused()) {
         m_player->pause();
-    m_player->setPosition(msOfFrame(frame));
+        m_state = State::Paused;
+    }
+    seekPlayer(msOfFrame(frame));
     if (m_seeking == Seeking::DecodeForward) {
         m_followSink = false;
         fetch(findTheEnd ? MovieFrameGrabber::LastFrame : frame);
     } else {
         m_awaitedFrame = frame;
+        m_sinkLate->start();
     }
+}
+
+void MoviePlayback::seekPlayer(qint64 ms)
+{
+    m_player->setPosition(ms);
+    m_playerMs = ms; // its later news is of this position or after
 }
 
 void MoviePlayback::fetch(qint64 frame)
@@ -289,12 +313,12 @@ void MoviePlayback::fetch(qint64 frame)
 
 bool MoviePlayback::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_state == State::Playing;
 }
 
 bool MoviePlayback::isPaused() const
 {
-    return m_player->playbackState() == QMediaPlayer::PausedState;
+    return m_state == State::Paused;
 }
 
 qint64 MoviePlayback::position() const
@@ -305,7 +329,7 @@ qint64 MoviePlayback::position() const
         return length();
     if (!isPlaying())
         return m_position;
-    const qint64 frame = qint64(std::floor(double(m_player->position()) * framesPerSecond() / 1000.0));
+    const qint64 frame = qint64(std::floor(double(m_playerMs) * framesPerSecond() / 1000.0));
     return qBound<qint64>(0, frame, qMax<qint64>(0, length() - 1));
 }
 
@@ -327,6 +351,9 @@ void MoviePlayback::videoFrameArrived(const QVideoFrame &frame)
         if (number != m_awaitedFrame)
             return;
         m_awaitedFrame = -1;
+        m_sinkLate->stop();
+        if (m_fetchRequest != 0 && m_fetchFrame == number)
+            m_fetchRequest = 0; // the decoder's copy is not needed
     }
     // Only the frame's top left corner is ever shown or saved; the rest is not kept.
     const QImage image = frame.toImage();

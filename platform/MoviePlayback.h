@@ -9,15 +9,18 @@
 
 #include <functional>
 
-class QMediaPlayer;
+class MoviePlayerThread;
 class QVideoFrame;
+class QTimer;
 class QVideoSink;
 
 // The grabber's playback service: plays a movie and tells the picture shown, with positions and
-// lengths in frames for every kind of movie. The player (QMediaPlayer on GStreamer) plays, pauses
-// and seeks AVI movies to the exact frame; a seek in an MPEG program stream snaps to key frames, so
-// the frame shown after a seek in one comes from the decode-forward grabber instead, which runs on
-// a thread of its own (MovieFrameFetcher). Once paused, the position is the frame on screen.
+// lengths in frames for every kind of movie. The player (QMediaPlayer on GStreamer, on a thread of
+// its own: MoviePlayerThread) plays, pauses and seeks AVI movies to the exact frame; a seek in an
+// MPEG program stream snaps to key frames, so the frame shown after a seek in one comes from the
+// decode-forward grabber instead, which runs on a thread of its own too (MovieFrameFetcher). The
+// window's thread only queues commands and takes frames. Once paused, the position is the frame on
+// screen.
 class MoviePlayback final : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,8 @@ public:
     QImage frameAtPosition(QString *error = nullptr);
 
     static constexpr int OpenWaitMs = 60'000;
+    static constexpr int LoadWaitMs = 10'000; // the player's, after the decoder opened the movie
+    static constexpr int SinkLateMs = 500;    // then a paused seek's frame comes from the decoder
     static constexpr int FrameWaitMs = 15'000;
 
 Q_SIGNALS:
@@ -76,18 +81,22 @@ private:
     void frameFetched(quint64 request, qint64 number, const QImage &frame, const QString &error);
     void frameCounted(quint64 open, qint64 length, const QString &error);
     void fetch(qint64 frame);
+    void seekPlayer(qint64 ms);
     qint64 shownFrameAmong(qint64 guess);
     void show(const QImage &frame, qint64 number);
     qint64 msOfFrame(qint64 frame) const;
-    bool waitUntilLoaded();
     // Runs the events until done() holds or ms have passed; false on time out.
     bool waitFor(const std::function<bool()> &done, int ms);
 
     MovieFrameFetcher *m_fetcher;
     MovieFacts m_facts;
     quint64 m_openRequest = 0; // the fetcher's request that opened the movie
+    enum class State { Stopped, Paused, Playing };
     QVideoSink *m_sink;
-    QMediaPlayer *m_player; // made after the sink, so it goes first
+    MoviePlayerThread *m_player; // made after the sink, and let go first
+    State m_state = State::Stopped; // as commanded: the player follows in order
+    QTimer *m_sinkLate;             // the player's frame after a paused seek is late
+    qint64 m_playerMs = 0;          // the player's position, as it last told or was told
     QString m_path;
     QString m_error;
     Seeking m_seeking = Seeking::Player;

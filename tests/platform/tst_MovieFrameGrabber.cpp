@@ -16,11 +16,16 @@ class TestMovieFrameGrabber : public QObject
     QString m_fixtureFailure;
 
     // The frames of a movie, counted and indexed as the fetcher's second pipeline does.
-    static MovieFrameIndex indexOf(const QString &path)
+    // parts, when given, gets the partial indexes handed over while counting.
+    static MovieFrameIndex indexOf(const QString &path, QList<MovieFrameIndex> *parts = nullptr)
     {
         QString error;
         const MovieFrameIndex index = MovieFrameIndex::build(
-            path, [] { return false; }, [] { return false; }, &error);
+            path, [] { return false; }, [] { return false; }, &error,
+            [parts](const MovieFrameIndex &part) {
+                if (parts)
+                    parts->append(part);
+            });
         if (index.isEmpty())
             qWarning("%s: %s", qPrintable(path), qPrintable(error));
         return index;
@@ -123,12 +128,33 @@ private Q_SLOTS:
         QFETCH(qint64, keyFrameEvery);
         QFETCH(bool, everyKeyFrame);
         const qint64 frames = 600 * 25;
-        const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+        QList<MovieFrameIndex> parts;
+        const MovieFrameIndex index = indexOf(m_dir.filePath(file), &parts);
         QCOMPARE(index.frameCount, frames);
+        QVERIFY(!index.partial);
         if (everyKeyFrame)
             QCOMPARE(index.keyFrames.size(), frames / keyFrameEvery);
         for (const MovieFrameIndex::KeyFrame &key : index.keyFrames)
             QCOMPARE(key.number % keyFrameEvery, 0);
+        // While counting, the key frames so far were handed over at least every ProgressFrames
+        // frames, each time the start of the whole index; none that the whole one does not keep.
+        if (!index.keyFrames.isEmpty())
+            QVERIFY2(parts.size() >= frames / MovieFrameIndex::ProgressFrames - 1,
+                     qPrintable(QString::number(parts.size())));
+        qint64 countedBefore = 0;
+        for (const MovieFrameIndex &part : std::as_const(parts)) {
+            QVERIFY(part.partial);
+            QVERIFY(part.frameCount > countedBefore && part.frameCount <= frames);
+            countedBefore = part.frameCount;
+            QVERIFY(!part.keyFrames.isEmpty() && part.keyFrames.size() <= index.keyFrames.size());
+            QVERIFY(part.keyFrames.last().number < part.frameCount);
+            for (qsizetype k = 0; k < part.keyFrames.size(); ++k) {
+                const MovieFrameIndex::KeyFrame &key = part.keyFrames.at(k);
+                const MovieFrameIndex::KeyFrame &whole = index.keyFrames.at(k);
+                QVERIFY2(key.number == whole.number && key.time == whole.time && key.print == whole.print,
+                         qPrintable(QStringLiteral("key frame %1 of a part: %2").arg(k).arg(key.number)));
+            }
+        }
         MovieFrameGrabber grabber;
         grabber.setKeepRecentFrames(true);
         QString error;
@@ -198,6 +224,57 @@ private Q_SLOTS:
                 grabber.framesDecoded() <= n % 12 + 1 + 16,
                 qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
         }
+    }
+
+    // While the frames are still counted, the key frames counted so far serve the jumps: a frame
+    // among them decodes from the nearest, one further on from the last of them, and the end of the
+    // movie gives the exact count. The estimate stands meanwhile, and a part that comes after the
+    // whole index is not taken.
+    void jumpsWhileCounting_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"mpeg1.mpg", "mpeg4.avi"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void jumpsWhileCounting()
+    {
+        QFETCH(QString, file);
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        const qint64 estimate = grabber.frameCount();
+        const MovieFrameIndex whole = indexOf(m_dir.filePath(file));
+        QCOMPARE(whole.keyFrames.size(), 7);
+        MovieFrameIndex part = whole;
+        part.partial = true;
+        part.frameCount = 40;
+        part.keyFrames.resize(4); // frames 0, 12, 24 and 36
+        grabber.setIndex(part);
+        QVERIFY(grabber.hasIndex());
+        QVERIFY(!grabber.isCounted());
+        QCOMPARE(grabber.frameCount(), estimate);
+        // The frame, and the most frames decoded for it: from its key frame, or frame 36 beyond the
+        // part (the demultiplexer may land a key frame early, as above).
+        for (const auto &[n, most] : {std::pair<qint64, qint64>{30, 6 + 1 + 16}, {61, 25 + 1 + 16},
+                                      {13, 1 + 1 + 16}, {50, 14 + 1 + 16}}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
+            QVERIFY2(grabber.framesDecoded() <= most,
+                     qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+        }
+        QVERIFY(!grabber.isCounted());
+        qint64 number = -1;
+        QVERIFY2(!grabber.frameAt(MovieFrameGrabber::LastFrame, &error, &number).isNull(), qPrintable(error));
+        QCOMPARE(number, MovieFixtures::FrameCount - 1);
+        QVERIFY(grabber.isCounted());
+        QCOMPARE(grabber.frameCount(), MovieFixtures::FrameCount);
+
+        grabber.setIndex(whole);
+        grabber.setIndex(part); // late: the whole index stands
+        const QImage frame = grabber.frameAt(61, &error);
+        QCOMPARE(MovieFixtures::frameNumberIn(frame), 61);
+        QVERIFY2(grabber.framesDecoded() <= 1 + 1 + 16, qPrintable(QString::number(grabber.framesDecoded())));
     }
 
     // After a seek the decoder may hand a frame the time of the frame before or after it (seen on a
