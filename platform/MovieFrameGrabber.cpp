@@ -539,20 +539,26 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
     const qint64 from = want - m_firstPts - qint64(GST_SECOND) < estimatedEnd
                             ? want - m_firstPts - qint64(GST_SECOND)
                             : estimatedEnd - 3 * qint64(GST_SECOND);
-    // Land on a key frame at least a second before the wanted frame; if the demuxer still lands
-    // after it, or beyond the movie's end, start again from the beginning.
-    for (qint64 seekTo : {qMax<qint64>(0, from), qint64(0)}) {
+    // Land on a key frame at least a second before the wanted frame. Where the demuxer lands after
+    // it (a program stream whose clock runs behind the pictures' stamps), the next seek goes as much
+    // earlier as it landed late, a second more; where it lands at the end, twice as far back each
+    // time; the last try starts from the beginning.
+    qint64 seekTo = qMax<qint64>(0, from);
+    qint64 back = 0;
+    for (int attempt = 0; attempt < Landings; ++attempt) {
+        if (attempt == Landings - 1)
+            seekTo = 0;
         if (!playFrom(seekTo, error))
             return nullptr;
         GstSample *best = nullptr;
-        bool landedAfter = false;
+        qint64 landedAt = -1;
         qint64 previous = -1;
         QString reason;
         while (GstSample *sample = pull(&reason)) {
             const qint64 pts = frameTime(ptsOf(sample), previous, m_frameDuration);
             previous = pts;
             if (!best && pts > want + tolerance && seekTo > 0) {
-                landedAfter = true;
+                landedAt = pts;
                 gst_sample_unref(sample);
                 break;
             }
@@ -562,8 +568,15 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             if (pts >= 0 && pts + tolerance >= want)
                 break;
         }
-        if (landedAfter || (!best && reason.isEmpty() && seekTo > 0))
+        if (landedAt >= 0) {
+            seekTo = qMax<qint64>(0, seekTo - (landedAt - m_firstPts - seekTo) - qint64(GST_SECOND));
             continue;
+        }
+        if (!best && reason.isEmpty() && seekTo > 0) {
+            back = qMax<qint64>(2 * back, GST_SECOND);
+            seekTo = qMax<qint64>(0, from - back);
+            continue;
+        }
         if (!reason.isEmpty()) {
             if (best)
                 gst_sample_unref(best);

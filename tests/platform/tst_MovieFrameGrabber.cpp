@@ -384,6 +384,24 @@ private Q_SLOTS:
         }
     }
 
+    // Before the count, a frame far into a long movie is found by its time stamp after a seek to a
+    // second before it. In the program stream whose clock runs behind its pictures' stamps the seek
+    // lands late, or at the end: it is made again earlier, not from the start of the movie.
+    void farFrameBeforeTheCount()
+    {
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath("vcd.mpg"), &error), qPrintable(error));
+        for (qint64 n : {9000, 14990, 3750}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+            QVERIFY2(grabber.framesDecoded() <= 250,
+                     qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+        }
+        QVERIFY(!grabber.isCounted());
+    }
+
     // A newer request ends the decoding under way at its next frame, and the grabber still hands
     // over exact frames afterwards.
     void supersededRequestEndsEarly()
