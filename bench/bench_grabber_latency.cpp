@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The frame grabber's latencies on a 59 s MPEG-2 program stream and a 59 s MJPEG AVI, made with
-// ffmpeg in a temporary folder: open, first frame, the background count, a jump to a far frame
+// The frame grabber's latencies on a 59 s MPEG-2 program stream, a 59 s MJPEG AVI, a 59 s H.264 MP4
+// with B pictures and a 10 min MPEG-1 program stream at a video CD's rate (and on movies named after
+// the number of jumps), made with ffmpeg in a temporary folder: open, first frame, the background count, a jump to a far frame
 // (while counting, into the part counted a second after the open, and from the whole key-frame
 // index after), a step forward and a step back, each as a ratio against ffmpeg seeking the same
 // frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as a whole process), and the longest
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -51,13 +53,14 @@ double runUntil(const std::function<bool()> &done, int limitMs = 60'000)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-bool make(const QString &path, const QStringList &codec)
+bool make(const QString &path, const QStringList &codec,
+          const QString &source = QStringLiteral("testsrc2=s=720x576:r=25:d=59"))
 {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f",
-                                                       "lavfi", "-i", "testsrc2=s=720x576:r=25:d=59"} +
-                                               codec + QStringList{path});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source} + codec +
+                     QStringList{path});
     return ffmpeg.waitForFinished(600'000) && ffmpeg.exitCode() == 0;
 }
 
@@ -234,16 +237,29 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString mpg = dir.filePath(QStringLiteral("movie.mpg"));
     const QString avi = dir.filePath(QStringLiteral("movie.avi"));
+    const QString mp4 = dir.filePath(QStringLiteral("movie.mp4"));
+    const QString vcd = dir.filePath(QStringLiteral("vcd.mpg"));
     std::printf("making the movies with ffmpeg...\n");
     std::fflush(stdout);
     if (!make(mpg, {"-c:v", "mpeg2video", "-b:v", "6M", "-g", "15", "-f", "vob"}) ||
-        !make(avi, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"})) {
+        !make(avi, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"}) ||
+        !make(mp4, {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"},
+              QStringLiteral("testsrc2=s=1280x720:r=25:d=59")) ||
+        !make(vcd, {"-c:v", "mpeg1video", "-b:v", "1150k", "-g", "15", "-f", "mpeg"},
+              QStringLiteral("testsrc2=s=352x288:r=25:d=600"))) {
         std::fprintf(stderr, "ffmpeg could not make the movies\n");
         return 1;
     }
     benchMovie(mpg, "59 s MPEG-2 program stream, 720x576, key frame every 15", jumps);
     benchMovie(avi, "59 s MJPEG AVI, 720x576", jumps);
+    benchMovie(mp4, "59 s H.264 MP4, 1280x720, B pictures, key frame every 250 at most", jumps);
+    benchMovie(vcd, "10 min MPEG-1 program stream at a video CD's rate, 352x288", jumps);
     benchPlayback(mpg, "59 s MPEG-2 program stream", MoviePlayback::Seeking::DecodeForward, 2 * jumps);
     benchPlayback(avi, "59 s MJPEG AVI", MoviePlayback::Seeking::Player, 2 * jumps);
+    // Movies of one's own, named after the number of jumps.
+    for (int a = 2; a < argc; ++a) {
+        const QString path = QString::fromLocal8Bit(argv[a]);
+        benchMovie(path, qPrintable(QFileInfo(path).fileName()), jumps);
+    }
     return 0;
 }

@@ -40,12 +40,12 @@ constexpr qint64 CountedSeconds = 60;
 constexpr qint64 RecentFrames = 8;
 // After a seek to a key frame, the frames decoded before one of the index's key frames comes (the
 // pictures an open group of pictures shows before its key frame) that are let pass before the
-// landing is given up, and the earlier key frames tried before decoding from the start.
+// landing is given up, and the seeks tried before decoding from the start.
 constexpr int LeadingFrames = 64;
-constexpr int EarlierKeyFrames = 3;
-// How many frames before a key frame's time a second seek goes, to land before a key frame whose
-// pictures are stored out of order.
-constexpr qint64 ReorderFrames = 8;
+constexpr int Landings = 8;
+// How many frames before a key frame's time a second seek goes, and further back than the last
+// landing went past it the later ones.
+constexpr qint64 MarginFrames = 8;
 
 void setError(QString *error, const QString &text)
 {
@@ -453,25 +453,28 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
     if (m_nextFrame >= 0 && m_nextFrame <= n && (!key || m_nextFrame >= key->number))
         return countOn(m_nextFrame, nullptr, n, error);
     // The seek lands on a key frame at or before the time asked for; the key frame that comes is
-    // found among the index's by its time stamp, which the decoder hands on as the demultiplexer
-    // gave it, and the frames are counted on from there. In a stream whose pictures are stored out
-    // of order (B pictures) a seek to the key frame's own time may land after it, on pictures shown
-    // before it but stored after, and the decoder finds no key frame: the next try seeks a few
-    // frames earlier, the later ones from earlier key frames, and in the end from the start.
+    // found among the index's by its time stamp (and its pixels), and the frames are counted on from
+    // there: any key frame of the index at or before n will do. A landing after the key frame is
+    // tried again a few frames earlier (a program stream's demultiplexer seeks by its clock, not to
+    // key frames, and in a stream whose pictures are stored out of order a seek to the key frame's
+    // own time may land on pictures shown before it but stored after it), then as much earlier as
+    // it landed late: in a long program stream whose clock runs behind the pictures' stamps the
+    // seek lands seconds late, or at the end. A landing where no key frame comes tries the key frame
+    // before; in the end the frames are counted from the start.
     const qint64 tolerance = m_frameDuration / 4;
-    for (int attempt = 0; key && attempt <= EarlierKeyFrames; ++attempt) {
-        const qint64 margin = attempt == 0 ? 0 : ReorderFrames * m_frameDuration;
-        if (!playFrom(qMax<qint64>(0, key->time - m_firstPts - margin), error))
+    qint64 earlier = 0; // how far before the key frame's time the seek goes
+    for (int attempt = 0; key && attempt < Landings; ++attempt) {
+        if (!playFrom(qMax<qint64>(0, key->time - m_firstPts - earlier), error))
             return nullptr;
         QString reason;
         GstSample *landed = nullptr;
         const MovieFrameIndex::KeyFrame *found = nullptr;
-        for (int passed = 0; !landed && passed <= LeadingFrames; ++passed) {
+        int passed = 0;
+        for (; !landed && passed <= LeadingFrames; ++passed) {
             GstSample *sample = pull(&reason);
             if (!sample)
                 break;
-            const qint64 pts = ptsOf(sample);
-            if ((found = keyFrameOf(sample, tolerance)) || pts > key->time + tolerance) {
+            if ((found = keyFrameOf(sample, tolerance)) || ptsOf(sample) > key->time + tolerance) {
                 landed = sample;
                 break;
             }
@@ -486,9 +489,16 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
                 return sample;
             break; // a last resort: the decoder gave no frame after the landing; decode from the start
         }
+        const qint64 landedAt = !landed ? -1 : found ? found->time : ptsOf(landed);
         if (landed)
             gst_sample_unref(landed);
-        if (attempt > 0)
+        if (landedAt > key->time && earlier == 0)
+            earlier = MarginFrames * m_frameDuration;
+        else if (landedAt > key->time)
+            earlier += landedAt - key->time + MarginFrames * m_frameDuration;
+        else if (passed == 0 && reason.isEmpty()) // landed at the end: twice as far back
+            earlier = qMax<qint64>(2 * earlier, GST_SECOND);
+        else
             key = m_index.keyFrameAtOrBefore(key->number - 1);
     }
     if (!playFrom(0, error))
@@ -529,20 +539,26 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
     const qint64 from = want - m_firstPts - qint64(GST_SECOND) < estimatedEnd
                             ? want - m_firstPts - qint64(GST_SECOND)
                             : estimatedEnd - 3 * qint64(GST_SECOND);
-    // Land on a key frame at least a second before the wanted frame; if the demuxer still lands
-    // after it, or beyond the movie's end, start again from the beginning.
-    for (qint64 seekTo : {qMax<qint64>(0, from), qint64(0)}) {
+    // Land on a key frame at least a second before the wanted frame. Where the demuxer lands after
+    // it (a program stream whose clock runs behind the pictures' stamps), the next seek goes as much
+    // earlier as it landed late, a second more; where it lands at the end, twice as far back each
+    // time; the last try starts from the beginning.
+    qint64 seekTo = qMax<qint64>(0, from);
+    qint64 back = 0;
+    for (int attempt = 0; attempt < Landings; ++attempt) {
+        if (attempt == Landings - 1)
+            seekTo = 0;
         if (!playFrom(seekTo, error))
             return nullptr;
         GstSample *best = nullptr;
-        bool landedAfter = false;
+        qint64 landedAt = -1;
         qint64 previous = -1;
         QString reason;
         while (GstSample *sample = pull(&reason)) {
             const qint64 pts = frameTime(ptsOf(sample), previous, m_frameDuration);
             previous = pts;
             if (!best && pts > want + tolerance && seekTo > 0) {
-                landedAfter = true;
+                landedAt = pts;
                 gst_sample_unref(sample);
                 break;
             }
@@ -552,8 +568,15 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             if (pts >= 0 && pts + tolerance >= want)
                 break;
         }
-        if (landedAfter || (!best && reason.isEmpty() && seekTo > 0))
+        if (landedAt >= 0) {
+            seekTo = qMax<qint64>(0, seekTo - (landedAt - m_firstPts - seekTo) - qint64(GST_SECOND));
             continue;
+        }
+        if (!best && reason.isEmpty() && seekTo > 0) {
+            back = qMax<qint64>(2 * back, GST_SECOND);
+            seekTo = qMax<qint64>(0, from - back);
+            continue;
+        }
         if (!reason.isEmpty()) {
             if (best)
                 gst_sample_unref(best);

@@ -50,6 +50,7 @@ struct KeyTimes {
     qint64 pictures = 0;       // how many pictures went in
     qint64 last = -1;          // the last time stamp that went in
     bool reordered = false;    // one went in before an earlier one: pictures stored out of order
+    bool unstamped = false;    // one went in without a time stamp: the decoder makes one up
 
     // True when a key frame went in with this time; forgets it and every older one.
     bool take(qint64 time)
@@ -73,10 +74,12 @@ struct KeyTimes {
         const std::lock_guard<std::mutex> hold(lock);
         return pictures;
     }
-    bool isReordered()
+    // Pictures stored out of order, some of them without a time stamp of their own: the decoder
+    // makes up times that do not follow the frames around each group.
+    bool timesMadeUpOutOfOrder()
     {
         const std::lock_guard<std::mutex> hold(lock);
-        return reordered;
+        return reordered && unstamped;
     }
 };
 
@@ -91,8 +94,10 @@ GstPadProbeReturn noteKeyFrame(GstPad *, GstPadProbeInfo *info, gpointer data)
     if (key)
         keys->places.push_back(keys->pictures);
     ++keys->pictures;
-    if (!GST_BUFFER_PTS_IS_VALID(buffer))
+    if (!GST_BUFFER_PTS_IS_VALID(buffer)) {
+        keys->unstamped = true;
         return GST_PAD_PROBE_OK;
+    }
     const qint64 time = qint64(GST_BUFFER_PTS(buffer));
     // A picture shown more than a frame after it is decoded waits for pictures stored after it.
     const qint64 wait = GST_BUFFER_DTS_IS_VALID(buffer) ? time - qint64(GST_BUFFER_DTS(buffer)) : 0;
@@ -245,13 +250,14 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             // places, is known only at the end; that happens to a damaged stream only).
             const bool due =
                 sinceTold.elapsed() >= ProgressMs || index.frameCount - framesTold >= ProgressFrames;
-            if (progress && due && index.keyFrames.size() > keyFramesTold && placesAgree && !disordered &&
-                !keys.isReordered()) {
+            if (progress && due && index.keyFrames.size() > keyFramesTold && !disordered &&
+                !keys.timesMadeUpOutOfOrder()) {
                 MovieFrameIndex part;
                 part.partial = true;
                 part.frameCount = index.frameCount;
-                for (const KeyFrame &key : std::as_const(index.keyFrames))
-                    if (key.time >= 0 && key.print != 0)
+                for (qsizetype k = 0; k < index.keyFrames.size(); ++k)
+                    if (const KeyFrame &key = index.keyFrames.at(k);
+                        key.time >= 0 && key.print != 0 && (placesAgree || !byPlaceOnly.at(k)))
                         part.keyFrames.append(key);
                 keyFramesTold = index.keyFrames.size();
                 framesTold = index.frameCount;
@@ -272,11 +278,12 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             (!trustPlaces || index.keyFrames.at(k).time < 0 || index.keyFrames.at(k).print == 0))
             index.keyFrames.removeAt(k);
     // A key frame is found again after a seek by its time stamp. In a stream whose pictures are
-    // stored out of order (B pictures), the decoder makes up times that do not follow the frames
-    // around each group, and a frame after a seek may carry a key frame's time: no key frame is
-    // indexed then (nor where the decoded frames' stamps do not rise), and a jump decodes from the
-    // start, which is slow but exact.
-    if (keys.reordered || disordered)
+    // stored out of order (B pictures) and come without time stamps of their own (a program stream),
+    // the decoder makes up times that do not follow the frames around each group, and a frame after
+    // a seek may carry a key frame's time: no key frame is indexed then (nor where the decoded
+    // frames' stamps do not rise), and a jump decodes from the start, which is slow but exact. Where
+    // every picture brings its own time (an MP4, Matroska or AVI file), the times are the file's.
+    if (keys.timesMadeUpOutOfOrder() || disordered)
         index.keyFrames.clear();
     if (ended && index.frameCount > 0)
         return index;

@@ -38,7 +38,8 @@ public:
         m_fixtureFailure = MovieFixtures::make(
             m_dir.path(), {"mjpeg.avi:mjpeg:320x240", "mpeg4.avi:mpeg4:160x120", "mpeg1.mpg:mpeg1:320x240",
                            "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
-                           "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
+                           "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s",
+                           "long.avi:mjpeg:256x48:600s", "vcd.mpg:vcd:352x288:600s",
                            "longer.mpg:mpeg1:160x120:longsound"});
     }
 
@@ -56,9 +57,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("indexed");
         // tiny.mpg packs several frames into one packet of the stream: most carry no time stamp.
         // bframes.mpg is MPEG-2 with B pictures: its frames are decoded out of order, and a key
-        // frame's group shows pictures decoded after it first.
+        // frame's group shows pictures decoded after it first. So are h264.mp4's, but there every
+        // picture brings its own time stamp.
         for (const char *file :
-             {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "big.mpg", "tiny.mpg", "bframes.mpg"}) {
+             {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "big.mpg", "tiny.mpg", "bframes.mpg", "h264.mp4"}) {
             const QString name = QString::fromLatin1(file);
             const QSize size = name.startsWith("mpeg4") || name.startsWith("tiny") ? QSize(160, 120)
                                : name.startsWith("big")                            ? QSize(640, 480)
@@ -82,8 +84,9 @@ private Q_SLOTS:
         if (indexed) {
             const MovieFrameIndex index = indexOf(m_dir.filePath(file));
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
-            // The decoder makes up times out of order around the groups of the MPEG-2 stream
-            // with B pictures: no key frame is trusted there, and frames are decoded from the start.
+            // The decoder makes up times out of order around the groups of the MPEG-2 program
+            // stream with B pictures: no key frame is trusted there, and frames are decoded from the
+            // start. The MP4's pictures are stored out of order too, with the file's own times.
             // Elsewhere every key frame is indexed, whether or not it came into the decoder with a
             // time stamp of its own (in the program streams ffmpeg makes, most do not): the
             // encoder put one every 12 frames, MJPEG's every frame is one.
@@ -113,7 +116,9 @@ private Q_SLOTS:
     // In the MPEG-1 program stream most frames share a packet, and GStreamer's demultiplexer gives the
     // packets' first frames time stamps that do not rise (ffprobe reads them right): its index holds
     // no key frame, and a jump decodes from the start, exact but slow. In the AVI every frame is a
-    // key frame with its time stamp.
+    // key frame with its time stamp. In the program stream at a video CD's rate the clock runs
+    // behind the pictures' stamps: far into the movie the demultiplexer's seek lands seconds after
+    // the time asked for, or at the end; a jump still decodes only a few seconds of frames.
     void jumpsInALongMovie_data()
     {
         QTest::addColumn<QString>("file");
@@ -121,6 +126,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("everyKeyFrame");
         QTest::newRow("MPEG-1 program stream") << "long.mpg" << qint64(12) << false;
         QTest::newRow("MJPEG AVI") << "long.avi" << qint64(1) << true;
+        QTest::newRow("MPEG-1 at a video CD's rate") << "vcd.mpg" << qint64(15) << true;
     }
     void jumpsInALongMovie()
     {
@@ -165,6 +171,9 @@ private Q_SLOTS:
             const QImage frame = grabber.frameAt(n, &error);
             QVERIFY2(!frame.isNull(), qPrintable(error));
             QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+            if (!index.keyFrames.isEmpty()) // ten seconds at most, not the thousands before
+                QVERIFY2(grabber.framesDecoded() <= 250,
+                         qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
         }
         // Beyond the end: the last frame.
         QCOMPARE(MovieFixtures::frameNumberIn(grabber.frameAt(20000, &error), 0, 0, MovieFixtures::LongBits),
@@ -205,7 +214,7 @@ private Q_SLOTS:
     void jumpsFromTheNearestKeyFrame_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char *file : {"mpeg1.mpg", "big.mpg", "tiny.mpg", "mpeg4.avi"})
+        for (const char *file : {"mpeg1.mpg", "big.mpg", "tiny.mpg", "mpeg4.avi", "h264.mp4"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
     void jumpsFromTheNearestKeyFrame()
@@ -373,6 +382,24 @@ private Q_SLOTS:
             QCOMPARE(number, expected);
             QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, bits), expected);
         }
+    }
+
+    // Before the count, a frame far into a long movie is found by its time stamp after a seek to a
+    // second before it. In the program stream whose clock runs behind its pictures' stamps the seek
+    // lands late, or at the end: it is made again earlier, not from the start of the movie.
+    void farFrameBeforeTheCount()
+    {
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath("vcd.mpg"), &error), qPrintable(error));
+        for (qint64 n : {9000, 14990, 3750}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+            QVERIFY2(grabber.framesDecoded() <= 250,
+                     qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+        }
+        QVERIFY(!grabber.isCounted());
     }
 
     // A newer request ends the decoding under way at its next frame, and the grabber still hands

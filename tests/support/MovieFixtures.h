@@ -13,7 +13,7 @@ namespace MovieFixtures
 
 constexpr int FrameCount = 75;
 
-// Makes each "name:codec:WxH" movie in folder (codec mjpeg, mpeg4, mpeg1 or mpeg2); "name:codec:WxH:sound"
+// Makes each "name:codec:WxH" movie in folder (codec mjpeg, mpeg4, mpeg1, mpeg2, h264 or vcd); "name:codec:WxH:sound"
 // adds a tone as its sound track (":longsound" one 2 s longer than the pictures); a last ":Ns" makes it N seconds long instead of 3, with numbers
 // of LongBits bits (the width at least 240). Empty on success, else ffmpeg's complaint.
 QString make(const QString &folder, const QStringList &specs);
