@@ -10,9 +10,10 @@
 namespace
 {
 
-// Above 4K UHD a decoded frame is over 12 MB (an 8K one 50 MB), and the number of frames the decoder
-// keeps alive decides the pipeline's memory.
-constexpr qint64 LeanPixels = qint64(3840) * 2160;
+// Above Full HD a decoded frame is over 3 MB (a 4K one 12 MB, an 8K one 50 MB), and the number of
+// frames the decoder keeps alive decides the pipeline's memory: a 4K H.264 poster peaked at 272 MB
+// threading by frames, 217 MB by slices.
+constexpr qint64 LeanPixels = qint64(1920) * 1080;
 
 // libav's video decoders thread by frames by default, holding one more decoded frame per thread; a
 // huge picture's decoder splits each frame into slices between threads instead. Smaller pictures

@@ -3,6 +3,6 @@
 
 struct _GstElement;
 
-// Makes every video decoder the pipeline plugs in for a picture larger than 4K UHD decode one frame
+// Makes every video decoder the pipeline plugs in for a picture larger than Full HD decode one frame
 // at a time, its slices shared between threads (see LeanVideoDecoding.cpp).
 void decodeVideoLean(struct _GstElement *pipeline);
