@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The frame grabber's latencies on a 59 s MPEG-2 program stream, a 59 s MJPEG AVI, a 59 s H.264 MP4
 // with B pictures and a 10 min MPEG-1 program stream at a video CD's rate (and on movies named after
-// the number of jumps), made with ffmpeg in a temporary folder: open, first frame, the background count, a jump to a far frame
-// (while counting, into the part counted a second after the open, and from the whole key-frame
-// index after), a step forward and a step back, each as a ratio against ffmpeg seeking the same
-// frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as a whole process), and the longest
-// stall of the window's event loop while the fetcher jumps (a 5 ms timer on the main thread).
+// the number of jumps), made with ffmpeg in a temporary folder: open, first frame, the background
+// count, a jump to a far frame (while counting, into the part counted a second after the open, and
+// from the whole key-frame index after), a step forward and a step back, each as a ratio against
+// ffmpeg seeking the same frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as a whole
+// process), and the longest stall of the window's event loop while the fetcher jumps (a 5 ms timer
+// on the main thread).
 // Goals: a jump within 300 ms, a step within one frame's time, no stall over 100 ms. Then the
 // player's side: play, pause and seek cycles through MoviePlayback, with the longest of its calls
 // on the window's thread and the longest stall. Use a Release build, with a sound output (a null
