@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -27,13 +28,16 @@ const char *const kKeeper = "test=$1; shift; weston \"$@\" & w=$!; trap 'kill $w
                             "while kill -0 $test 2>/dev/null && kill -0 $w 2>/dev/null; do sleep 1; done; "
                             "kill $w 2>/dev/null";
 
+// The screen of the X server the suite runs under (xvfb-run's "-screen 0 1280x1024x24").
+const QSize kXScreen(1280, 1024);
+
 } // namespace
 
 QSize WestonSession::outputSize(Backend backend)
 {
-    // Nested, the output leaves a strip of the X screen (1280x1024) free, where the pointer can
-    // rest outside it: weston then draws no cursor in its shots.
-    return backend == Backend::NestedInX ? QSize(1200, 960) : QSize(1280, 1024);
+    // Nested, the output leaves a strip of the X screen free, where the pointer can rest outside
+    // it: weston then draws no cursor in its shots.
+    return backend == Backend::NestedInX ? QSize(1200, 960) : kXScreen;
 }
 
 WestonSession::~WestonSession()
@@ -64,6 +68,16 @@ bool WestonSession::start(QString *why, Backend backend, int scale)
         return false;
     }
     config.close();
+    // weston's window opens over the top left of the X screen. A pointer already inside it as it
+    // opens gives weston 10 a place that is not a number, and its cursor then stays in the output's
+    // corner whatever the pointer does: the pointer waits in the free strip instead, and comes in
+    // later as a person's would.
+    if (nested && QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("mousemove"), QString::number(kXScreen.width() - 1),
+                                     QString::number(kXScreen.height() - 1)}) != 0) {
+        *why = QStringLiteral("xdotool could not move the pointer out of weston's way");
+        return false;
+    }
     QProcess weston;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
