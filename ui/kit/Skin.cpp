@@ -8,10 +8,17 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+
+// Hands a mouse event to Qt as if the window system had sent it; QtTest's own entry into Qt Gui
+// (declared as in qtestmouse.h).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 Skin::Skin(QWidget *window, const QPixmap &pixmap, const QPixmap &sharp, std::optional<QColor> key)
     : QObject(window), m_window(window), m_original(pixmap), m_pixmap(pixmap), m_sharpOriginal(sharp),
@@ -193,6 +200,20 @@ void Skin::drag(const QPoint &globalPosition)
         QWindow *handle = m_window->window()->windowHandle();
         if (handle && handle->startSystemMove()) {
             m_dragging = false;
+            // On Wayland the compositor keeps the button's release to itself, and Qt (6.4) would
+            // go on taking the button for held: the next press, in any of our windows, would come
+            // as a mere move and the click be lost. Qt hears the release now instead.
+            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                QMetaObject::invokeMethod(
+                    this,
+                    [handle = QPointer<QWindow>(handle), globalPosition] {
+                        if (handle && QGuiApplication::mouseButtons() & Qt::LeftButton)
+                            qt_handleMouseEvent(handle, handle->mapFromGlobal(globalPosition), globalPosition,
+                                                QGuiApplication::mouseButtons() & ~Qt::LeftButton,
+                                                Qt::LeftButton, QEvent::MouseButtonRelease,
+                                                QGuiApplication::keyboardModifiers(), 0);
+                    },
+                    Qt::QueuedConnection);
             Q_EMIT systemMoveStarted();
             return;
         }
@@ -219,7 +240,8 @@ bool Skin::eventFilter(QObject *watched, QEvent *event)
         painter.drawPixmap(0, 0, sharp ? m_shownSharp : m_shown);
         return false;
     }
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // a second press soon after the first comes as a double click
         auto *press = static_cast<QMouseEvent *>(event);
         // A press on a held guest reaches here too, when the guest leaves it: its own skin drags.
         const bool onGuest = m_guestShown && m_guest->geometry().contains(press->position().toPoint());
