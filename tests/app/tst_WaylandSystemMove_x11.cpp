@@ -164,7 +164,10 @@ private Q_SLOTS:
         QVERIFY(xdotool(moveTo(m_output, grip) << "mousedown"
                                                << "1" << moveTo(m_output, grip + QPoint(3, 2))));
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 20000);
-        // A shot goes through the compositor after our request: the move has begun when it is taken.
+        // Qt sends its requests to the compositor when its event loop wakes: the move request goes out
+        // now, not after the release below, which would leave the window where it was. A shot goes
+        // through the compositor after our request: the move has begun when it is taken.
+        QCoreApplication::processEvents();
         // The window follows the pointer from where the button went down.
         QVERIFY(!shotOfWindows().isNull());
         const QPoint end = grip + way;
