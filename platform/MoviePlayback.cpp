@@ -284,10 +284,11 @@ void MoviePlayback::seek(qint64 frame)
         seekPlayer(msOfFrame(frame));
         return;
     }
-    if (!isPaused()) {
+    // The player pauses to show the frame; a movie stopped at its end stays stopped (Pause does
+    // not resume it: the player would play on from its end, or start again at the beginning
+    // while the position still told the end).
+    if (!isPaused())
         m_player->pause();
-        m_state = State::Paused;
-    }
     seekPlayer(msOfFrame(frame));
     if (m_seeking == Seeking::DecodeForward) {
         m_followSink = false;

@@ -48,7 +48,7 @@ public:
     void pause();            // holds the position
     void resume();           // after pause()
     void stop();             // holds the position
-    void seek(qint64 frame); // shows that frame; playback stops there
+    void seek(qint64 frame); // shows that frame; playback stops there, a paused movie stays paused
     bool isPlaying() const;
     bool isPaused() const;
 

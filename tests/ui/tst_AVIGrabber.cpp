@@ -439,16 +439,34 @@ private Q_SLOTS:
         QTRY_COMPARE(w.shownNumber(), MovieFixtures::FrameCount - 1);
     }
 
+    // A movie played to its end is parked on its last frame, stopped: Pause leaves it there (it
+    // resumes only a paused movie), and Play starts it again from the beginning.
+    void endParksTheMovieAndPlayStartsAgain_data()
+    {
+        QTest::addColumn<QString>("movie");
+        QTest::newRow("avi") << "Clip.avi";
+        QTest::newRow("mpg") << "Walk.mpg";
+    }
     void endParksTheMovieAndPlayStartsAgain()
     {
+        QFETCH(QString, movie);
         World w(m_dir.path());
         w.form.show();
-        QVERIFY(w.open("Clip.avi"));
+        QVERIFY(w.open(movie));
         QTRY_VERIFY_WITH_TIMEOUT(!w.form.GrabberPlaying(), 15'000);
         QVERIFY(!w.form.Timer1().isActive());
         QCOMPARE(w.form.playback().position(), MovieFixtures::FrameCount - 1);
         QCOMPARE(w.form.TrackBar()->value(), MovieFixtures::FrameCount - 1);
         QTRY_COMPARE(w.shownNumber(), MovieFixtures::FrameCount - 1);
+
+        w.click("PauseLabel");
+        QVERIFY(!w.form.playback().isPlaying());
+        QCOMPARE(w.form.playback().position(), MovieFixtures::FrameCount - 1);
+        w.click("SaveAVIButton");
+        const QString picture = MovieFrameSave::picturePathOf(m_dir.filePath(movie));
+        QCOMPARE(MovieFixtures::frameNumberIn(QImage(picture, "JPEG"), 5, 5), MovieFixtures::FrameCount - 1);
+        QVERIFY(QFile::remove(picture));
+        QCOMPARE(w.shownNumber(), MovieFixtures::FrameCount - 1);
 
         w.click("PlayLabel");
         QVERIFY(w.form.GrabberPlaying());
