@@ -19,6 +19,7 @@ public:
 
     void setUp(QVideoSink *sink)
     {
+        m_sink = sink;
         m_player = new QMediaPlayer(this);
         m_player->setVideoSink(sink);
         // The movie's sound goes to the default output, as the viewer's sounds do.
@@ -26,10 +27,18 @@ public:
         connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia)
                 Q_EMIT ended(m_command);
+            else if (m_restoring && status == QMediaPlayer::LoadedMedia)
+                restore();
             else
                 answerLoad();
         });
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { answerLoad(); });
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [this] {
+            if (m_loading != 0)
+                answerLoad();
+            else // not from inside the player's own signal
+                QMetaObject::invokeMethod(this, &MoviePlayerWorker::replaceFailedPlayer,
+                                          Qt::QueuedConnection);
+        });
         connect(m_player, &QMediaPlayer::positionChanged, this,
                 [this](qint64 ms) { Q_EMIT positionChanged(ms, m_command); });
     }
@@ -49,6 +58,11 @@ public:
         if (!take(command))
             return;
         m_loading = command;
+        m_restoring = false;
+        m_replaced = 0;
+        if (m_player->error() != QMediaPlayer::NoError) // Qt keeps an error until the player goes
+            replace();
+        m_source = url;
         m_player->setSource(url);
         answerLoad(); // it may have failed at once
     }
@@ -58,25 +72,30 @@ public:
         if (!take(command))
             return;
         m_loading = 0;
+        m_restoring = false;
+        m_source.clear();
         m_player->stop();
         m_player->setSource(QUrl());
     }
 
     void play(quint64 command)
     {
-        if (take(command))
+        m_playing = true;
+        if (take(command) && !m_restoring)
             m_player->play();
     }
 
     void pause(quint64 command)
     {
-        if (take(command))
+        m_playing = false;
+        if (take(command) && !m_restoring)
             m_player->pause();
     }
 
     void setPosition(quint64 command, qint64 ms)
     {
-        if (take(command))
+        m_position = ms;
+        if (take(command) && !m_restoring)
             m_player->setPosition(ms);
     }
 
@@ -99,7 +118,8 @@ private:
         if (m_loading == 0)
             return;
         const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
-        const bool failed = m_player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia;
+        const bool failed =
+            m_player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia;
         if (!failed && (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia))
             return;
         QString error;
@@ -111,9 +131,55 @@ private:
         Q_EMIT loaded(std::exchange(m_loading, 0), error);
     }
 
+    // A stream error once the movie is loaded (seen at the program's start: Qt's video sink failed
+    // the start movie's frames while the window's thread was busy making the windows) leaves the
+    // player stopped with its error for good, and every later movie would fail to load with that
+    // error. A new player loads the movie again, and takes up the position and state the commands
+    // left it in; a movie that fails again and again keeps its error.
+    void replaceFailedPlayer()
+    {
+        if (!m_player || m_player->error() == QMediaPlayer::NoError || m_loading != 0)
+            return;
+        if (++m_replaced > MostReplaced) { // the movie itself fails: the error stands
+            qWarning("The movie player stopped: %s", qPrintable(m_player->errorString()));
+            return;
+        }
+        qWarning("The movie player stopped: %s; it starts again.", qPrintable(m_player->errorString()));
+        if (!m_restoring)
+            m_position = m_player->position();
+        replace();
+        if (m_source.isEmpty())
+            return;
+        m_restoring = true;
+        m_player->setSource(m_source);
+    }
+
+    void replace()
+    {
+        tearDown();
+        setUp(m_sink);
+    }
+
+    void restore()
+    {
+        m_restoring = false;
+        m_player->setPosition(m_position);
+        if (m_playing)
+            m_player->play();
+        else
+            m_player->pause();
+    }
+
     QMediaPlayer *m_player = nullptr;
-    quint64 m_command = 0; // the last command carried out
-    quint64 m_loading = 0; // the load waiting for its answer, 0 none
+    QVideoSink *m_sink = nullptr;
+    quint64 m_command = 0;    // the last command carried out
+    quint64 m_loading = 0;    // the load waiting for its answer, 0 none
+    QUrl m_source;            // the movie loaded
+    bool m_playing = false;   // as the last play or pause command left it
+    qint64 m_position = 0;    // where the last seek, or the failed player, stood
+    bool m_restoring = false; // a new player loads the movie again after a failure
+    int m_replaced = 0;       // players replaced since the movie was loaded
+    static constexpr int MostReplaced = 3;
 };
 
 MoviePlayerThread::MoviePlayerThread(QVideoSink *sink, QObject *parent)
@@ -154,14 +220,12 @@ bool MoviePlayerThread::shutDown()
     return false;
 }
 
-template <typename Command>
-void MoviePlayerThread::send(Command command)
+template <typename Command> void MoviePlayerThread::send(Command command)
 {
     if (m_shutDown)
         return;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, number = ++m_commands, command] {
-        command(worker, number);
-    });
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, number = ++m_commands, command] { command(worker, number); });
 }
 
 quint64 MoviePlayerThread::load(const QUrl &url)
