@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -36,6 +38,8 @@ constexpr GstClockTime SliceNs = GST_SECOND / 20;
 // Until the movie's index is known, frames this far into a movie are found by counting decoded
 // frames from its start, which is exact; frames beyond by time stamp after a seek to a key frame.
 constexpr qint64 CountedSeconds = 60;
+// A step forward no further than this goes on decoding from the frame before, rather than seeking.
+constexpr qint64 StepSeconds = 2;
 // Frames kept from the last count, for the steps back an arrow key makes.
 constexpr qint64 RecentFrames = 8;
 // After a seek to a key frame, the frames decoded before one of the index's key frames comes (the
@@ -89,6 +93,27 @@ qint64 frameTime(qint64 pts, qint64 previous, qint64 frameDuration)
     if (previous < 0)
         return pts;
     return qMax(pts, previous + frameDuration);
+}
+
+// Whether the movie's container gives every frame its own time stamp, so that the stamps number
+// the frames as counting them would. A program stream's demultiplexer leaves most pictures without
+// one, and its clock may run behind the pictures' stamps.
+bool stampsEveryFrame(GstElement *pipeline)
+{
+    static constexpr const char *Stamping[] = {"avidemux", "qtdemux", "matroskademux"};
+    bool found = false;
+    GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+        const char *name = factory ? GST_OBJECT_NAME(factory) : nullptr;
+        found = name && std::any_of(std::begin(Stamping), std::end(Stamping),
+                                    [name](const char *stamping) { return strcmp(name, stamping) == 0; });
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return found;
 }
 
 } // namespace
@@ -172,6 +197,7 @@ void MovieFrameGrabber::close()
     m_index = {};
     m_handedOver = -1;
     m_nextFrame = -1;
+    m_stamped = false;
     m_recent.clear();
     m_link = {};
     m_prints->wanted = false;
@@ -301,6 +327,7 @@ bool MovieFrameGrabber::open(const QString &path, QString *error)
                 : 25.0; // a stream that states no rate: the common PAL rate
     m_frameDuration = qint64(std::llround(double(GST_SECOND) / m_fps));
     m_firstPts = qMax<qint64>(0, ptsOf(preroll));
+    m_stamped = stampsEveryFrame(m_pipeline);
     gst_sample_unref(preroll);
     // The sink hands the prerolled frame over again as its first sample.
     m_nextFrame = 0;
@@ -368,16 +395,22 @@ QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
     // Until the frames are counted their number is an estimate: a frame beyond it is still looked
     // for, and the end of the movie gives its last frame.
     n = m_counted ? qBound<qint64>(0, n, m_frameCount - 1) : qMax<qint64>(0, n);
+    m_framesDecoded = 0;
     if (const QImage recent = m_recent.value(n); !recent.isNull()) {
         if (number)
             *number = n;
         return recent;
     }
-    // A short movie is decoded from its start, also to its end for a frame beyond the estimate.
+    // A step forward decodes on from the frame before. A short movie is decoded from its start,
+    // also to its end for a frame beyond the estimate; where every frame is stamped, only its first
+    // seconds are.
     const qint64 countedFrames = qint64(CountedSeconds * m_fps);
-    const bool nearStart = n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames);
+    const qint64 stepFrames = qint64(StepSeconds * m_fps);
+    const bool stepForward = m_nextFrame >= 0 && m_nextFrame <= n && n - m_nextFrame < stepFrames;
+    const bool nearStart =
+        stepForward || (m_stamped ? n < stepFrames
+                                  : n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames));
     m_handedOver = -1;
-    m_framesDecoded = 0;
     // While the frames are still being counted, the key frames counted so far serve a frame among
     // them, and one further on that is decoded forward anyway: from the last of them.
     const bool indexed = hasIndex() && (!m_index.partial || n < m_index.frameCount || nearStart);
@@ -545,6 +578,7 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
     // time; the last try starts from the beginning.
     qint64 seekTo = qMax<qint64>(0, from);
     qint64 back = 0;
+    m_recent.removeIf([n](const auto &frame) { return frame.key() <= n - RecentFrames || frame.key() > n; });
     for (int attempt = 0; attempt < Landings; ++attempt) {
         if (attempt == Landings - 1)
             seekTo = 0;
@@ -565,6 +599,9 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             if (best)
                 gst_sample_unref(best);
             best = sample;
+            // The frames just before the one asked for, for the steps back an arrow key makes.
+            if (const qint64 number = numberOfTime(pts); m_keepRecent && number > n - RecentFrames && number <= n)
+                m_recent.insert(number, imageOf(sample));
             if (pts >= 0 && pts + tolerance >= want)
                 break;
         }
@@ -583,10 +620,19 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             setError(error, reason);
             return nullptr;
         }
-        if (!best)
+        if (!best) {
             setError(error, tr("no frame could be decoded"));
-        else
+        } else {
             m_handedOver = previous + tolerance >= want ? n : numberOfTime(previous);
+            // The frame asked for itself: a step forward goes on from it.
+            m_nextFrame = qAbs(previous - want) <= tolerance ? n + 1 : -1;
+            // The end came first: where every frame is stamped, the last one's stamp counts them.
+            if (m_stamped && previous + tolerance < want && !m_counted) {
+                m_frameCount = m_handedOver + 1;
+                m_counted = true;
+                m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+            }
+        }
         return best;
     }
     setError(error, tr("no frame could be decoded"));

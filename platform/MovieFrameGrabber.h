@@ -119,6 +119,7 @@ private:
     qint64 m_handedOver = -1;       // the number of the frame the last sample function gave
     qint64 m_framesDecoded = 0;     // pulled from the sink for the last frameAt()
     qint64 m_nextFrame = -1;        // the frame the paused pipeline hands over next, -1 unknown
+    bool m_stamped = false;         // the container stamps every frame: stamps number frames
     QHash<qint64, QImage> m_recent; // the last frames counted to, by number
     bool m_keepRecent = false;
     std::function<bool()> m_superseded;

@@ -40,7 +40,8 @@ public:
                            "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
                            "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s",
                            "long.avi:mjpeg:256x48:600s", "vcd.mpg:vcd:352x288:600s",
-                           "longer.mpg:mpeg1:160x120:longsound"});
+                           "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
+                           "mid.avi:mpeg4:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -384,20 +385,39 @@ private Q_SLOTS:
         }
     }
 
-    // Before the count, a frame far into a long movie is found by its time stamp after a seek to a
-    // second before it. In the program stream whose clock runs behind its pictures' stamps the seek
-    // lands late, or at the end: it is made again earlier, not from the start of the movie.
+    // Before the count, a frame far into a movie is found by its time stamp after a seek to a second
+    // before it: in a long movie, and in a shorter one whose container stamps every frame. In the
+    // program stream whose clock runs behind its pictures' stamps the seek lands late, or at the
+    // end: it is made again earlier, not from the start of the movie. The arrow keys' steps after
+    // such a jump decode a frame forward, none back.
+    void farFrameBeforeTheCount_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<qint64>>("frames");
+        QTest::newRow("MPEG-1 at a video CD's rate") << "vcd.mpg" << QList<qint64>{9000, 14990, 3750};
+        QTest::newRow("H.264 MP4, 50 s") << "mid.mp4" << QList<qint64>{1000, 1240, 300};
+        QTest::newRow("MPEG-4 AVI, 50 s") << "mid.avi" << QList<qint64>{1000, 1240, 300};
+    }
     void farFrameBeforeTheCount()
     {
+        QFETCH(QString, file);
+        QFETCH(QList<qint64>, frames);
         MovieFrameGrabber grabber;
+        grabber.setKeepRecentFrames(true);
         QString error;
-        QVERIFY2(grabber.open(m_dir.filePath("vcd.mpg"), &error), qPrintable(error));
-        for (qint64 n : {9000, 14990, 3750}) {
-            const QImage frame = grabber.frameAt(n, &error);
-            QVERIFY2(!frame.isNull(), qPrintable(error));
-            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
-            QVERIFY2(grabber.framesDecoded() <= 250,
-                     qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        for (qint64 n : frames) {
+            // The jump, a step forward, and two back.
+            for (const auto &[frameNumber, mostDecoded] :
+                 {std::pair<qint64, qint64>{n, 250}, {n + 1, 1}, {n, 0}, {n - 1, 0}}) {
+                qint64 number = -1;
+                const QImage frame = grabber.frameAt(frameNumber, &error, &number);
+                QVERIFY2(!frame.isNull(), qPrintable(error));
+                QCOMPARE(number, frameNumber);
+                QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), frameNumber);
+                QVERIFY2(grabber.framesDecoded() <= mostDecoded,
+                         qPrintable(QStringLiteral("frame %1 took %2 frames").arg(frameNumber).arg(grabber.framesDecoded())));
+            }
         }
         QVERIFY(!grabber.isCounted());
     }
