@@ -136,6 +136,20 @@ private Q_SLOTS:
         QVERIFY2(m_fixtureFailure.isEmpty(), qPrintable(m_fixtureFailure));
     }
 
+    // A function that failed half way leaves the next one no saved picture, planted link or folder.
+    void cleanup()
+    {
+        const QDir dir(m_dir.path());
+        const QFileInfoList left = dir.entryInfoList({"*.jpg", "elsewhere.txt"},
+                                                     QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : left) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+
     void controlsAtTheirPlaces_data()
     {
         QTest::addColumn<QString>("name");
