@@ -35,8 +35,9 @@ constexpr GstClockTime WaitNs = 10 * GST_SECOND;
 // A wait for a frame is cut into slices, so that a newer request ends it soon.
 constexpr GstClockTime SliceNs = GST_SECOND / 20;
 
-// Until the movie's index is known, frames this far into a movie are found by counting decoded
-// frames from its start, which is exact; frames beyond by time stamp after a seek to a key frame.
+// Until the movie's index is known, frames this far into a movie whose container does not stamp
+// every frame (a program stream) are found by counting decoded frames from its start, which is
+// exact; frames beyond by time stamp after a seek to a key frame.
 constexpr qint64 CountedSeconds = 60;
 // A step forward no further than this goes on decoding from the frame before, rather than seeking.
 constexpr qint64 StepSeconds = 2;
@@ -600,7 +601,8 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
                 gst_sample_unref(best);
             best = sample;
             // The frames just before the one asked for, for the steps back an arrow key makes.
-            if (const qint64 number = numberOfTime(pts); m_keepRecent && number > n - RecentFrames && number <= n)
+            if (const qint64 number = numberOfTime(pts);
+                m_keepRecent && number > n - RecentFrames && number <= n)
                 m_recent.insert(number, imageOf(sample));
             if (pts >= 0 && pts + tolerance >= want)
                 break;

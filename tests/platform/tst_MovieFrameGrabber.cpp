@@ -36,12 +36,12 @@ public:
     {
         // Made before the test functions start: ten-minute movies take ffmpeg long on a busy machine.
         m_fixtureFailure = MovieFixtures::make(
-            m_dir.path(), {"mjpeg.avi:mjpeg:320x240", "mpeg4.avi:mpeg4:160x120", "mpeg1.mpg:mpeg1:320x240",
-                           "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
-                           "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s",
-                           "long.avi:mjpeg:256x48:600s", "vcd.mpg:vcd:352x288:600s",
-                           "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
-                           "mid.avi:mpeg4:256x48:50s"});
+            m_dir.path(),
+            {"mjpeg.avi:mjpeg:320x240", "mpeg4.avi:mpeg4:160x120", "mpeg1.mpg:mpeg1:320x240",
+             "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
+             "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
+             "vcd.mpg:vcd:352x288:600s", "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
+             "mid.avi:mpeg4:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -174,7 +174,8 @@ private Q_SLOTS:
             QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
             if (!index.keyFrames.isEmpty()) // ten seconds at most, not the thousands before
                 QVERIFY2(grabber.framesDecoded() <= 250,
-                         qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+                         qPrintable(
+                             QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
         }
         // Beyond the end: the last frame.
         QCOMPARE(MovieFixtures::frameNumberIn(grabber.frameAt(20000, &error), 0, 0, MovieFixtures::LongBits),
@@ -265,13 +266,16 @@ private Q_SLOTS:
         QCOMPARE(grabber.frameCount(), estimate);
         // The frame, and the most frames decoded for it: from its key frame, or frame 36 beyond the
         // part (the demultiplexer may land a key frame early, as above).
-        for (const auto &[n, most] : {std::pair<qint64, qint64>{30, 6 + 1 + 16}, {61, 25 + 1 + 16},
-                                      {13, 1 + 1 + 16}, {50, 14 + 1 + 16}}) {
+        for (const auto &[n, most] : {std::pair<qint64, qint64>{30, 6 + 1 + 16},
+                                      {61, 25 + 1 + 16},
+                                      {13, 1 + 1 + 16},
+                                      {50, 14 + 1 + 16}}) {
             const QImage frame = grabber.frameAt(n, &error);
             QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
             QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
-            QVERIFY2(grabber.framesDecoded() <= most,
-                     qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+            QVERIFY2(
+                grabber.framesDecoded() <= most,
+                qPrintable(QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
         }
         QVERIFY(!grabber.isCounted());
         qint64 number = -1;
@@ -416,7 +420,9 @@ private Q_SLOTS:
                 QCOMPARE(number, frameNumber);
                 QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), frameNumber);
                 QVERIFY2(grabber.framesDecoded() <= mostDecoded,
-                         qPrintable(QStringLiteral("frame %1 took %2 frames").arg(frameNumber).arg(grabber.framesDecoded())));
+                         qPrintable(QStringLiteral("frame %1 took %2 frames")
+                                        .arg(frameNumber)
+                                        .arg(grabber.framesDecoded())));
             }
         }
         QVERIFY(!grabber.isCounted());

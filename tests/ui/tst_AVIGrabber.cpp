@@ -123,9 +123,9 @@ public:
             m_dir.path(), {"Clip.avi:mjpeg:320x240", "small.clip.avi:mpeg4:160x120", "Big.avi:mpeg4:640x480",
                            "Walk.mpg:mpeg1:320x240", "Tiny.mpg:mpeg1:160x120", "Wide.mpg:mpeg1:640x480"});
         if (m_fixtureFailure.isEmpty())
-            m_fixtureFailure = MovieFixtures::make(
-                m_soundDir.path(), {"Song.avi:mjpeg:160x120:sound", "Song.mpg:mpeg1:160x120:sound",
-                                    "Longer.mpg:mpeg1:160x120:longsound"});
+            m_fixtureFailure = MovieFixtures::make(m_soundDir.path(), {"Song.avi:mjpeg:160x120:sound",
+                                                                       "Song.mpg:mpeg1:160x120:sound",
+                                                                       "Longer.mpg:mpeg1:160x120:longsound"});
     }
 
 private Q_SLOTS:
