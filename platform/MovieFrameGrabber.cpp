@@ -96,25 +96,51 @@ qint64 frameTime(qint64 pts, qint64 previous, qint64 frameDuration)
     return qMax(pts, previous + frameDuration);
 }
 
-// Whether the movie's container gives every frame its own time stamp, so that the stamps number
-// the frames as counting them would. A program stream's demultiplexer leaves most pictures without
-// one, and its clock may run behind the pictures' stamps.
+// Whether every frame reaches the decoder with a time stamp of its own, in the order shown, so that
+// the stamps number the frames as counting them would. MP4 and Matroska store each picture's time.
+// AVI stores none: its demultiplexer stamps the pictures in the order stored, which is the order
+// shown only where no picture refers to a later one (MJPEG, DV, raw frames; not MPEG-4 or H.264 with
+// B pictures). A program stream's demultiplexer leaves most pictures without a stamp, and its clock
+// may run behind the pictures' stamps.
 bool stampsEveryFrame(GstElement *pipeline)
 {
-    static constexpr const char *Stamping[] = {"avidemux", "qtdemux", "matroskademux"};
-    bool found = false;
+    static constexpr const char *Stamping[] = {"qtdemux", "matroskademux"};
+    static constexpr const char *Intra[] = {"image/jpeg", "video/x-dv", "video/x-raw"};
+    const auto among = [](const char *name, const auto &names) {
+        return name && std::any_of(std::begin(names), std::end(names),
+                                   [name](const char *known) { return strcmp(name, known) == 0; });
+    };
+    // The caps of the video the demultiplexer hands on.
+    const auto storesOnlyWholePictures = [&among](GstElement *demuxer) {
+        bool whole = false;
+        GstIterator *pads = gst_element_iterate_src_pads(demuxer);
+        GValue pad = G_VALUE_INIT;
+        while (!whole && gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
+            if (GstCaps *caps = gst_pad_get_current_caps(GST_PAD(g_value_get_object(&pad)))) {
+                whole = gst_caps_get_size(caps) > 0 &&
+                        among(gst_structure_get_name(gst_caps_get_structure(caps, 0)), Intra);
+                gst_caps_unref(caps);
+            }
+            g_value_reset(&pad);
+        }
+        g_value_unset(&pad);
+        gst_iterator_free(pads);
+        return whole;
+    };
+    bool stamped = false;
     GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
     GValue item = G_VALUE_INIT;
-    while (!found && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-        GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+    while (!stamped && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        GstElement *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
         const char *name = factory ? GST_OBJECT_NAME(factory) : nullptr;
-        found = name && std::any_of(std::begin(Stamping), std::end(Stamping),
-                                    [name](const char *stamping) { return strcmp(name, stamping) == 0; });
+        stamped = among(name, Stamping) ||
+                  (name && strcmp(name, "avidemux") == 0 && storesOnlyWholePictures(element));
         g_value_reset(&item);
     }
     g_value_unset(&item);
     gst_iterator_free(elements);
-    return found;
+    return stamped;
 }
 
 } // namespace

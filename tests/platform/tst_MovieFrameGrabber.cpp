@@ -41,7 +41,7 @@ public:
              "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
              "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
              "vcd.mpg:vcd:352x288:600s", "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
-             "mid.avi:mpeg4:256x48:50s"});
+             "mid.avi:mjpeg:256x48:50s", "bframes.avi:xvid:320x240", "midb.avi:xvid:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -57,11 +57,11 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("indexed");
         // tiny.mpg packs several frames into one packet of the stream: most carry no time stamp.
-        // bframes.mpg is MPEG-2 with B pictures: its frames are decoded out of order, and a key
-        // frame's group shows pictures decoded after it first. So are h264.mp4's, but there every
-        // picture brings its own time stamp.
-        for (const char *file :
-             {"mjpeg.avi", "mpeg4.avi", "mpeg1.mpg", "big.mpg", "tiny.mpg", "bframes.mpg", "h264.mp4"}) {
+        // bframes.mpg is MPEG-2 with B pictures, bframes.avi MPEG-4: their frames are decoded out of
+        // order, and a key frame's group shows pictures decoded after it first. So are h264.mp4's, but there
+        // every picture brings its own time stamp.
+        for (const char *file : {"mjpeg.avi", "mpeg4.avi", "bframes.avi", "mpeg1.mpg", "big.mpg", "tiny.mpg",
+                                 "bframes.mpg", "h264.mp4"}) {
             const QString name = QString::fromLatin1(file);
             const QSize size = name.startsWith("mpeg4") || name.startsWith("tiny") ? QSize(160, 120)
                                : name.startsWith("big")                            ? QSize(640, 480)
@@ -86,13 +86,13 @@ private Q_SLOTS:
             const MovieFrameIndex index = indexOf(m_dir.filePath(file));
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
             // The decoder makes up times out of order around the groups of the MPEG-2 program
-            // stream with B pictures: no key frame is trusted there, and frames are decoded from the
-            // start. The MP4's pictures are stored out of order too, with the file's own times.
-            // Elsewhere every key frame is indexed, whether or not it came into the decoder with a
+            // stream and the MPEG-4 AVI with B pictures: no key frame is trusted there, and frames
+            // are decoded from the start. The MP4's pictures are stored out of order too, with the file's own
+            // times. Elsewhere every key frame is indexed, whether or not it came into the decoder with a
             // time stamp of its own (in the program streams ffmpeg makes, most do not): the
             // encoder put one every 12 frames, MJPEG's every frame is one.
             const qint64 every = file == QLatin1String("mjpeg.avi") ? 1 : 12;
-            const qsizetype keyFrames = file == QLatin1String("bframes.mpg")
+            const qsizetype keyFrames = file.startsWith(QLatin1String("bframes"))
                                             ? 0
                                             : qsizetype((MovieFixtures::FrameCount + every - 1) / every);
             QCOMPARE(index.keyFrames.size(), keyFrames);
@@ -398,14 +398,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QList<qint64>>("frames");
-        QTest::newRow("MPEG-1 at a video CD's rate") << "vcd.mpg" << QList<qint64>{9000, 14990, 3750};
-        QTest::newRow("H.264 MP4, 50 s") << "mid.mp4" << QList<qint64>{1000, 1240, 300};
-        QTest::newRow("MPEG-4 AVI, 50 s") << "mid.avi" << QList<qint64>{1000, 1240, 300};
+        QTest::addColumn<qint64>("jumpMost"); // frames decoded for a jump
+        QTest::newRow("MPEG-1 at a video CD's rate")
+            << "vcd.mpg" << QList<qint64>{9000, 14990, 3750} << 250ll;
+        QTest::newRow("H.264 MP4, 50 s") << "mid.mp4" << QList<qint64>{1000, 1240, 300} << 250ll;
+        QTest::newRow("MJPEG AVI, 50 s") << "mid.avi" << QList<qint64>{1000, 1240, 300} << 250ll;
+        // AVI stores no times: the demultiplexer's stamps follow the order stored, which B pictures
+        // leave, so these frames are counted from the start.
+        QTest::newRow("MPEG-4 AVI with B pictures, 50 s")
+            << "midb.avi" << QList<qint64>{1000, 1240, 300} << 1241ll;
     }
     void farFrameBeforeTheCount()
     {
         QFETCH(QString, file);
         QFETCH(QList<qint64>, frames);
+        QFETCH(qint64, jumpMost);
         MovieFrameGrabber grabber;
         grabber.setKeepRecentFrames(true);
         QString error;
@@ -413,7 +420,7 @@ private Q_SLOTS:
         for (qint64 n : frames) {
             // The jump, a step forward, and two back.
             for (const auto &[frameNumber, mostDecoded] :
-                 {std::pair<qint64, qint64>{n, 250}, {n + 1, 1}, {n, 0}, {n - 1, 0}}) {
+                 {std::pair<qint64, qint64>{n, jumpMost}, {n + 1, 1}, {n, 0}, {n - 1, 0}}) {
                 qint64 number = -1;
                 const QImage frame = grabber.frameAt(frameNumber, &error, &number);
                 QVERIFY2(!frame.isNull(), qPrintable(error));

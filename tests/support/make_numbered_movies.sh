@@ -11,7 +11,8 @@
 # ffmpeg's busy test picture under the blocks, at a video CD's rate: its program stream's clock
 # runs behind the pictures' stamps, as in many real ones.
 # Usage: make_numbered_movies.sh FOLDER NAME:CODEC:WIDTHxHEIGHT[:sound|:longsound][:SECONDSs] ...
-#   codec: mjpeg (AVI), mpeg4 (AVI), mpeg1 (MPG), mpeg2 (MPG, two B pictures between references),
+#   codec: mjpeg (AVI), mpeg4 (AVI), xvid (MPEG-4 AVI, two B pictures between references, as Xvid
+#   and DivX make them), mpeg1 (MPG), mpeg2 (MPG, two B pictures between references),
 #   h264 (MP4, two B pictures between references), vcd (MPG, MPEG-1 at 1150 kbit/s, a key frame
 #   every 15); sound adds a 440 Hz tone as the sound track,
 #   longsound one that goes on 2 s after the pictures end (the movie's duration is the sound's)
@@ -57,6 +58,7 @@ for spec in "$@"; do
     case $codec in
     mjpeg) args="-c:v mjpeg -q:v 2 -pix_fmt yuvj420p" ;;
     mpeg4) args="-c:v mpeg4 -q:v 2 -g 12" ;;
+    xvid) args="-c:v mpeg4 -q:v 2 -g 12 -bf 2 -f avi" ;;
     mpeg1) args="-c:v mpeg1video -q:v 2 -g 12 -f mpeg" ;;
     mpeg2) args="-c:v mpeg2video -q:v 2 -g 15 -bf 2 -f vob" ;;
     h264) args="-c:v libx264 -qp 12 -g 12 -sc_threshold 0 -bf 2 -pix_fmt yuv420p -f mp4" ;;
