@@ -41,7 +41,8 @@ public:
              "big.mpg:mpeg1:640x480", "tiny.mpg:mpeg1:160x120", "bframes.mpg:mpeg2:320x240",
              "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
              "vcd.mpg:vcd:352x288:600s", "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
-             "mid.avi:mjpeg:256x48:50s", "bframes.avi:xvid:320x240", "midb.avi:xvid:256x48:50s"});
+             "mid.avi:mjpeg:256x48:50s", "bframes.avi:xvid:320x240", "midb.avi:xvid:256x48:50s",
+             "mid.mkv:h264mkv:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -402,6 +403,7 @@ private Q_SLOTS:
         QTest::newRow("MPEG-1 at a video CD's rate")
             << "vcd.mpg" << QList<qint64>{9000, 14990, 3750} << 250ll;
         QTest::newRow("H.264 MP4, 50 s") << "mid.mp4" << QList<qint64>{1000, 1240, 300} << 250ll;
+        QTest::newRow("H.264 Matroska, 50 s") << "mid.mkv" << QList<qint64>{1000, 1240, 300} << 250ll;
         QTest::newRow("MJPEG AVI, 50 s") << "mid.avi" << QList<qint64>{1000, 1240, 300} << 250ll;
         // AVI stores no times: the demultiplexer's stamps follow the order stored, which B pictures
         // leave, so these frames are counted from the start.

@@ -13,8 +13,8 @@
 # Usage: make_numbered_movies.sh FOLDER NAME:CODEC:WIDTHxHEIGHT[:sound|:longsound][:SECONDSs] ...
 #   codec: mjpeg (AVI), mpeg4 (AVI), xvid (MPEG-4 AVI, two B pictures between references, as Xvid
 #   and DivX make them), mpeg1 (MPG), mpeg2 (MPG, two B pictures between references),
-#   h264 (MP4, two B pictures between references), vcd (MPG, MPEG-1 at 1150 kbit/s, a key frame
-#   every 15); sound adds a 440 Hz tone as the sound track,
+#   h264 (MP4, two B pictures between references), h264mkv (the same in Matroska), vcd (MPG,
+#   MPEG-1 at 1150 kbit/s, a key frame every 15); sound adds a 440 Hz tone as the sound track,
 #   longsound one that goes on 2 s after the pictures end (the movie's duration is the sound's)
 set -eu
 out=$1
@@ -62,6 +62,7 @@ for spec in "$@"; do
     mpeg1) args="-c:v mpeg1video -q:v 2 -g 12 -f mpeg" ;;
     mpeg2) args="-c:v mpeg2video -q:v 2 -g 15 -bf 2 -f vob" ;;
     h264) args="-c:v libx264 -qp 12 -g 12 -sc_threshold 0 -bf 2 -pix_fmt yuv420p -f mp4" ;;
+    h264mkv) args="-c:v libx264 -qp 12 -g 12 -sc_threshold 0 -bf 2 -pix_fmt yuv420p -f matroska" ;;
     vcd) args="-c:v mpeg1video -b:v 1150k -g 15 -f mpeg" ;;
     *) echo "unknown codec $codec" >&2; exit 2 ;;
     esac
@@ -70,7 +71,7 @@ for spec in "$@"; do
         tone="-f lavfi -i sine=frequency=440:duration=$((seconds + longer))"
         case $codec in
         mpeg1) args="$args -c:a mp2" ;;
-        h264) args="$args -c:a aac" ;;
+        h264 | h264mkv) args="$args -c:a aac" ;;
         *) args="$args -c:a pcm_s16le" ;;
         esac
     fi
