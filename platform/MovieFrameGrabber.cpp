@@ -382,9 +382,19 @@ void MovieFrameGrabber::setIndex(MovieFrameIndex index)
     m_prints->wanted = m_indexHasPrints;
     if (m_index.partial)
         return; // the count goes on: the estimate stands, or the count learned at the end
-    m_frameCount = m_index.frameCount;
+    setCounted(m_index.frameCount);
+}
+
+void MovieFrameGrabber::setCounted(qint64 frameCount)
+{
+    m_frameCount = frameCount;
     m_counted = true;
     m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+}
+
+void MovieFrameGrabber::keepRecentFramesBefore(qint64 n)
+{
+    m_recent.removeIf([n](const auto &frame) { return frame.key() <= n - RecentFrames || frame.key() > n; });
 }
 
 bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
@@ -471,7 +481,7 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
     // Frame next is first when given, else the next one pulled; frames come in display order.
     m_nextFrame = -1; // unknown until the count below ends where it should
     GstSample *best = nullptr;
-    m_recent.removeIf([n](const auto &frame) { return frame.key() <= n - RecentFrames || frame.key() > n; });
+    keepRecentFramesBefore(n);
     QString reason;
     while (GstSample *sample = first ? std::exchange(first, nullptr) : pull(&reason)) {
         if (best)
@@ -499,9 +509,7 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
     }
     m_handedOver = next - 1;
     if (next <= n && !m_counted) { // the movie ended first, counted from a frame whose number is known
-        m_frameCount = next;
-        m_counted = true;
-        m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+        setCounted(next);
     }
     return best;
 }
@@ -605,7 +613,7 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
     // time; the last try starts from the beginning.
     qint64 seekTo = qMax<qint64>(0, from);
     qint64 back = 0;
-    m_recent.removeIf([n](const auto &frame) { return frame.key() <= n - RecentFrames || frame.key() > n; });
+    keepRecentFramesBefore(n);
     for (int attempt = 0; attempt < Landings; ++attempt) {
         if (attempt == Landings - 1)
             seekTo = 0;
@@ -656,9 +664,7 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             m_nextFrame = qAbs(previous - want) <= tolerance ? n + 1 : -1;
             // The end came first: where every frame is stamped, the last one's stamp counts them.
             if (m_stamped && previous + tolerance < want && !m_counted) {
-                m_frameCount = m_handedOver + 1;
-                m_counted = true;
-                m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+                setCounted(m_handedOver + 1);
             }
         }
         return best;

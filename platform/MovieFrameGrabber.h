@@ -93,6 +93,10 @@ private:
     struct _GstSample *indexedSample(qint64 n, QString *error);
     struct _GstSample *timedSample(qint64 n, QString *error);
     qint64 numberOfTime(qint64 pts) const;
+    // The frames are counted: frameCount is the movie's; kept frames beyond it go.
+    void setCounted(qint64 frameCount);
+    // Keeps only the frames the steps back from frame n (itself included) may want.
+    void keepRecentFramesBefore(qint64 n);
 
     // What the decoder's pad-added handler links to, and the size it finds there.
     struct Link {
