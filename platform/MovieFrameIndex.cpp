@@ -3,6 +3,7 @@
 
 #include "platform/FrameFingerprint.h"
 #include "platform/LeanVideoDecoding.h"
+#include "platform/PictureOrder.h"
 #include "platform/PipelineError.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -41,16 +43,45 @@ constexpr GstClockTime SliceNs = GST_SECOND / 20;
 // A decoded frame is the key frame whose time stamp it carries, give or take this.
 constexpr qint64 SameTimeNs = GST_MSECOND;
 
+// Whether the decoder takes MPEG-4 (part 2) video, whose pictures' kinds are read as they go in.
+bool isMpeg4(const GstCaps *caps)
+{
+    const GstStructure *format =
+        caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    const char *name = format ? gst_structure_get_name(format) : "";
+    int version = 0;
+    return (strcmp(name, "video/mpeg") == 0 && gst_structure_get_int(format, "mpegversion", &version) &&
+            version == 4) ||
+           strcmp(name, "video/x-xvid") == 0 ||
+           (strcmp(name, "video/x-divx") == 0 && gst_structure_get_int(format, "divxversion", &version) &&
+            version >= 4);
+}
+
+// A key frame's place among the frames shown, and the time stamp it went in with (-1 none).
+struct KeyPlace {
+    qint64 place = 0;
+    qint64 time = -1;
+};
+
 // The key frames on their way into the decoder, noted on a streaming thread: their time stamps, and
-// their places among the pictures that went in.
+// their places among the frames shown.
 struct KeyTimes {
     std::mutex lock;
     std::set<qint64> times;
-    std::deque<qint64> places; // of the key frames not yet decoded, ascending
-    qint64 pictures = 0;       // how many pictures went in
-    qint64 last = -1;          // the last time stamp that went in
-    bool reordered = false;    // one went in before an earlier one: pictures stored out of order
-    bool unstamped = false;    // one went in without a time stamp: the decoder makes one up
+    std::deque<KeyPlace> places; // of the key frames not yet decoded, ascending
+    qint64 pictures = 0;         // how many pictures went in
+    qint64 last = -1;            // the last time stamp that went in
+    bool reordered = false;      // one went in before an earlier one: pictures stored out of order
+    bool unstamped = false;      // one went in without a time stamp: the decoder makes one up
+    // In MPEG-4 video (an AVI stamps only its key frames) a B picture tells that pictures are stored
+    // out of order, and the kinds tell where each is shown (see PictureOrder): the key frames'
+    // places are known, whatever times the decoder makes up for the frames. (A program stream's
+    // key frames often go in without a time stamp to seek to: there the times decide, as below.)
+    bool mpeg4 = false;
+    PictureOrder order;
+    bool byKind = false;
+    bool heldKey = false; // the last reference that went in is a key frame, with this time
+    qint64 heldTime = -1;
 
     // True when a key frame went in with this time; forgets it and every older one.
     bool take(qint64 time)
@@ -61,13 +92,17 @@ struct KeyTimes {
         times.erase(times.begin(), found ? std::next(first) : first);
         return found;
     }
-    // True when the picture that went in at this place was a key frame; forgets the earlier ones.
-    bool takePlace(qint64 place)
+    // True when the frame shown at this place is a key frame, with time set to the stamp it went
+    // in with; forgets the earlier ones.
+    bool takePlace(qint64 place, qint64 *time)
     {
         const std::lock_guard<std::mutex> hold(lock);
-        while (!places.empty() && places.front() < place)
+        while (!places.empty() && places.front().place < place)
             places.pop_front();
-        return !places.empty() && places.front() == place;
+        if (places.empty() || places.front().place != place)
+            return false;
+        *time = places.front().time;
+        return true;
     }
     qint64 picturesIn()
     {
@@ -81,31 +116,81 @@ struct KeyTimes {
         const std::lock_guard<std::mutex> hold(lock);
         return reordered && unstamped;
     }
+    bool placedByKind()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return byKind;
+    }
+
+    // Notes the next picture going in: its place if a key frame, its stamp (under the lock).
+    void add(GstBuffer *buffer)
+    {
+        const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        const qint64 time = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
+        PictureKind kind = PictureKind::Unknown;
+        GstMapInfo map;
+        if (mpeg4 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            kind = mpeg4PictureKind(map.data, qsizetype(map.size));
+            gst_buffer_unmap(buffer, &map);
+        }
+        if (kind == PictureKind::Bidirectional && !byKind) {
+            // Until now every picture was placed as it went in; the last reference is shown after
+            // this one.
+            byKind = true;
+            if (heldKey && !places.empty() && places.back().place == pictures - 1)
+                places.pop_back();
+        }
+        const std::optional<PictureOrder::Shown> shown = order.add(kind);
+        if (byKind && shown && kind != PictureKind::Bidirectional && heldKey)
+            places.push_back({shown->place, heldTime});
+        else if (!byKind && key)
+            places.push_back({pictures, time});
+        if (kind != PictureKind::Bidirectional) {
+            heldKey = key;
+            heldTime = time;
+        }
+        ++pictures;
+        if (time < 0) {
+            unstamped = true;
+            return;
+        }
+        // A picture shown more than a frame after it is decoded waits for pictures stored after it.
+        const qint64 wait = GST_BUFFER_DTS_IS_VALID(buffer) ? time - qint64(GST_BUFFER_DTS(buffer)) : 0;
+        const qint64 frame = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : -1;
+        reordered = reordered || time < last || (frame > 0 && wait > frame + frame / 2);
+        last = time;
+        if (key)
+            times.insert(time);
+    }
+    // The end of the stream (under the lock): the reference held back is shown last.
+    void finish()
+    {
+        if (const std::optional<PictureOrder::Shown> shown = order.finish(); byKind && shown && heldKey)
+            places.push_back({shown->place, heldTime});
+        heldKey = false;
+    }
 };
 
 GstPadProbeReturn noteKeyFrame(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
+    auto *keys = static_cast<KeyTimes *>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        const std::lock_guard<std::mutex> hold(keys->lock);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+            GstCaps *caps = nullptr;
+            gst_event_parse_caps(event, &caps);
+            keys->mpeg4 = isMpeg4(caps);
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
+            keys->finish();
+        }
+        return GST_PAD_PROBE_OK;
+    }
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer)
         return GST_PAD_PROBE_OK;
-    const bool key = !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-    auto *keys = static_cast<KeyTimes *>(data);
     const std::lock_guard<std::mutex> hold(keys->lock);
-    if (key)
-        keys->places.push_back(keys->pictures);
-    ++keys->pictures;
-    if (!GST_BUFFER_PTS_IS_VALID(buffer)) {
-        keys->unstamped = true;
-        return GST_PAD_PROBE_OK;
-    }
-    const qint64 time = qint64(GST_BUFFER_PTS(buffer));
-    // A picture shown more than a frame after it is decoded waits for pictures stored after it.
-    const qint64 wait = GST_BUFFER_DTS_IS_VALID(buffer) ? time - qint64(GST_BUFFER_DTS(buffer)) : 0;
-    const qint64 frame = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : -1;
-    keys->reordered = keys->reordered || time < keys->last || (frame > 0 && wait > frame + frame / 2);
-    keys->last = time;
-    if (key)
-        keys->times.insert(time);
+    keys->add(buffer);
     return GST_PAD_PROBE_OK;
 }
 
@@ -119,7 +204,9 @@ void watchDecoder(GstBin *, GstBin *, GstElement *element, gpointer data)
     if (!kind || !strstr(kind, "Decoder") || (!strstr(kind, "Video") && !strstr(kind, "Image")))
         return;
     if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, noteKeyFrame, data, nullptr);
+        gst_pad_add_probe(pad,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                          noteKeyFrame, data, nullptr);
         gst_object_unref(pad);
     }
 }
@@ -234,12 +321,17 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             lastPts = qMax(lastPts, pts);
             // A key frame is known by the time stamp it went in with or, where it had none, by its
             // place: without pictures stored out of order, the n-th picture in is the n-th frame out.
-            const bool byTime = pts >= 0 && keys.take(pts);
-            const bool byPlace = keys.takePlace(index.frameCount);
+            // Where the kinds of the pictures place them, only the place counts, and the key frame
+            // keeps the stamp it went in with: the decoder makes up the frames' times, and hands a
+            // key frame its own stamp only as the first frame after a seek.
+            const bool byKind = keys.placedByKind();
+            const bool byTime = !byKind && pts >= 0 && keys.take(pts);
+            qint64 timeIn = -1;
+            const bool byPlace = keys.takePlace(index.frameCount, &timeIn);
             placesAgree = placesAgree && (byPlace || !byTime);
             if (byTime || byPlace) {
                 index.keyFrames.append(
-                    {index.frameCount, pts,
+                    {index.frameCount, byKind ? timeIn : pts,
                      frameFingerprint(gst_sample_get_buffer(sample), gst_sample_get_caps(sample))});
                 byPlaceOnly.append(!byTime);
             }
@@ -250,8 +342,8 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             // places, is known only at the end; that happens to a damaged stream only).
             const bool due =
                 sinceTold.elapsed() >= ProgressMs || index.frameCount - framesTold >= ProgressFrames;
-            if (progress && due && index.keyFrames.size() > keyFramesTold && !disordered &&
-                !keys.timesMadeUpOutOfOrder()) {
+            if (progress && due && index.keyFrames.size() > keyFramesTold &&
+                (byKind || (!disordered && !keys.timesMadeUpOutOfOrder()))) {
                 MovieFrameIndex part;
                 part.partial = true;
                 part.frameCount = index.frameCount;
@@ -283,7 +375,8 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     // a seek may carry a key frame's time: no key frame is indexed then (nor where the decoded
     // frames' stamps do not rise), and a jump decodes from the start, which is slow but exact. Where
     // every picture brings its own time (an MP4, Matroska or AVI file), the times are the file's.
-    if (keys.timesMadeUpOutOfOrder() || disordered)
+    // Where the kinds of the pictures placed the key frames, their places and stamps stand.
+    if (!keys.placedByKind() && (keys.timesMadeUpOutOfOrder() || disordered))
         index.keyFrames.clear();
     if (ended && index.frameCount > 0)
         return index;

@@ -42,7 +42,7 @@ public:
              "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
              "vcd.mpg:vcd:352x288:600s", "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
              "mid.avi:mjpeg:256x48:50s", "bframes.avi:xvid:320x240", "midb.avi:xvid:256x48:50s",
-             "mid.mkv:h264mkv:256x48:50s"});
+             "mid.mkv:h264mkv:256x48:50s", "longb.avi:xvid:256x48:600s"});
     }
 
 private Q_SLOTS:
@@ -83,17 +83,19 @@ private Q_SLOTS:
         QCOMPARE(grabber.frameSize(), size);
         QCOMPARE(grabber.framesPerSecond(), 25.0);
         QVERIFY(grabber.frameCount() > 0); // the duration's estimate
+        MovieFrameIndex index;
         if (indexed) {
-            const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+            index = indexOf(m_dir.filePath(file));
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
             // The decoder makes up times out of order around the groups of the MPEG-2 program
-            // stream and the MPEG-4 AVI with B pictures: no key frame is trusted there, and frames
-            // are decoded from the start. The MP4's pictures are stored out of order too, with the file's own
-            // times. Elsewhere every key frame is indexed, whether or not it came into the decoder with a
-            // time stamp of its own (in the program streams ffmpeg makes, most do not): the
-            // encoder put one every 12 frames, MJPEG's every frame is one.
+            // stream with B pictures: no key frame is trusted there, and frames are decoded from the
+            // start. Elsewhere every key frame is indexed, whether or not it came into the decoder
+            // with a time stamp of its own (in the program streams ffmpeg makes, most do not): the
+            // encoder put one every 12 frames, MJPEG's every frame is one. The MP4's pictures are
+            // stored out of order with the file's own times; the MPEG-4 AVI's B pictures come without
+            // times, and the kinds of the pictures place its key frames.
             const qint64 every = file == QLatin1String("mjpeg.avi") ? 1 : 12;
-            const qsizetype keyFrames = file.startsWith(QLatin1String("bframes"))
+            const qsizetype keyFrames = file == QLatin1String("bframes.mpg")
                                             ? 0
                                             : qsizetype((MovieFixtures::FrameCount + every - 1) / every);
             QCOMPARE(index.keyFrames.size(), keyFrames);
@@ -107,6 +109,12 @@ private Q_SLOTS:
         for (int n : {37, 0, 1, 74, 13, 12, 50, 49, 2, 73, 25, 69, 70, 71, 72, 71, 70}) {
             const QImage frame = grabber.frameAt(n, &error);
             QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1: %2").arg(n).arg(error)));
+            // Indexed, a jump decodes from the key frame before (a program stream's seek may land
+            // a few frames early), not from the start.
+            if (const MovieFrameIndex::KeyFrame *key = index.keyFrameAtOrBefore(n))
+                QVERIFY2(grabber.framesDecoded() <= n - key->number + 1 + 16,
+                         qPrintable(
+                             QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
             // Only the corner that is ever shown or saved is kept.
             QCOMPARE(frame.size(), size.boundedTo(QSize(326, 246)));
             QCOMPARE(MovieFixtures::frameNumberIn(frame), n);
@@ -129,6 +137,9 @@ private Q_SLOTS:
         QTest::newRow("MPEG-1 program stream") << "long.mpg" << qint64(12) << false;
         QTest::newRow("MJPEG AVI") << "long.avi" << qint64(1) << true;
         QTest::newRow("MPEG-1 at a video CD's rate") << "vcd.mpg" << qint64(15) << true;
+        // With B pictures the decoder makes up the frames' times; the kinds of the pictures place
+        // the key frames.
+        QTest::newRow("MPEG-4 AVI with B pictures") << "longb.avi" << qint64(12) << true;
     }
     void jumpsInALongMovie()
     {
@@ -140,10 +151,13 @@ private Q_SLOTS:
         const MovieFrameIndex index = indexOf(m_dir.filePath(file), &parts);
         QCOMPARE(index.frameCount, frames);
         QVERIFY(!index.partial);
+        // The MPEG-4 encoder ends the movie on a key frame of its own.
+        const bool lastIsKey = file == QLatin1String("longb.avi");
         if (everyKeyFrame)
-            QCOMPARE(index.keyFrames.size(), frames / keyFrameEvery);
+            QCOMPARE(index.keyFrames.size(), frames / keyFrameEvery + (lastIsKey ? 1 : 0));
         for (const MovieFrameIndex::KeyFrame &key : index.keyFrames)
-            QCOMPARE(key.number % keyFrameEvery, 0);
+            QVERIFY2(key.number % keyFrameEvery == 0 || (lastIsKey && key.number == frames - 1),
+                     qPrintable(QString::number(key.number)));
         // While counting, the key frames so far were handed over at least every ProgressFrames
         // frames, each time the start of the whole index; none that the whole one does not keep.
         if (!index.keyFrames.isEmpty())
