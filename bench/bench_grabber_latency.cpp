@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The frame grabber's latencies on a 59 s MPEG-2 program stream, a 59 s MJPEG AVI, a 59 s H.264 MP4
-// with B pictures and a 10 min MPEG-1 program stream at a video CD's rate (and on movies named after
+// with B pictures, a 10 min MPEG-1 program stream at a video CD's rate and a 10 min MPEG-4 AVI with B
+// pictures as Xvid and DivX make them (and on movies named after
 // the number of jumps), made with ffmpeg in a temporary folder: open, first frame, the background
 // count, a jump to a far frame (while counting, into the part counted a second after the open, and
 // from the whole key-frame index after), a step forward and a step back, each as a ratio against
@@ -19,9 +20,9 @@
 #include "platform/MoviePlayback.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,8 +61,8 @@ bool make(const QString &path, const QStringList &codec,
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source} + codec +
-                     QStringList{path});
+                 QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source} +
+                     codec + QStringList{path});
     return ffmpeg.waitForFinished(600'000) && ffmpeg.exitCode() == 0;
 }
 
@@ -223,8 +224,8 @@ void benchPlayback(const QString &path, const char *title, MoviePlayback::Seekin
     }
     std::printf("  %-34s %8.1f ms\n", "open (with the first frame)", openMs);
     std::printf("  %-34s %8.1f ms   (median of %d)\n", "seek to a frame shown", median(seekMs), cycles);
-    std::printf("  %-34s %8.1f ms   ratio to goal   %6.2f   goal 100 ms\n",
-                "longest command on the window", longestCommandMs, longestCommandMs / 100.0);
+    std::printf("  %-34s %8.1f ms   ratio to goal   %6.2f   goal 100 ms\n", "longest command on the window",
+                longestCommandMs, longestCommandMs / 100.0);
     std::printf("  %-34s %8lld ms   ratio to goal   %6.2f   goal 100 ms\n", "longest stall of the event loop",
                 static_cast<long long>(beat.longest()), double(beat.longest()) / 100.0);
 }
@@ -240,6 +241,7 @@ int main(int argc, char **argv)
     const QString avi = dir.filePath(QStringLiteral("movie.avi"));
     const QString mp4 = dir.filePath(QStringLiteral("movie.mp4"));
     const QString vcd = dir.filePath(QStringLiteral("vcd.mpg"));
+    const QString xvid = dir.filePath(QStringLiteral("xvid.avi"));
     std::printf("making the movies with ffmpeg...\n");
     std::fflush(stdout);
     if (!make(mpg, {"-c:v", "mpeg2video", "-b:v", "6M", "-g", "15", "-f", "vob"}) ||
@@ -247,7 +249,9 @@ int main(int argc, char **argv)
         !make(mp4, {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"},
               QStringLiteral("testsrc2=s=1280x720:r=25:d=59")) ||
         !make(vcd, {"-c:v", "mpeg1video", "-b:v", "1150k", "-g", "15", "-f", "mpeg"},
-              QStringLiteral("testsrc2=s=352x288:r=25:d=600"))) {
+              QStringLiteral("testsrc2=s=352x288:r=25:d=600")) ||
+        !make(xvid, {"-c:v", "mpeg4", "-vtag", "XVID", "-q:v", "3", "-g", "250", "-bf", "2", "-f", "avi"},
+              QStringLiteral("testsrc2=s=640x480:r=25:d=600"))) {
         std::fprintf(stderr, "ffmpeg could not make the movies\n");
         return 1;
     }
@@ -255,6 +259,7 @@ int main(int argc, char **argv)
     benchMovie(avi, "59 s MJPEG AVI, 720x576", jumps);
     benchMovie(mp4, "59 s H.264 MP4, 1280x720, B pictures, key frame every 250 at most", jumps);
     benchMovie(vcd, "10 min MPEG-1 program stream at a video CD's rate, 352x288", jumps);
+    benchMovie(xvid, "10 min MPEG-4 AVI, 640x480, B pictures, key frame every 250 at most", jumps);
     benchPlayback(mpg, "59 s MPEG-2 program stream", MoviePlayback::Seeking::DecodeForward, 2 * jumps);
     benchPlayback(avi, "59 s MJPEG AVI", MoviePlayback::Seeking::Player, 2 * jumps);
     // Movies of one's own, named after the number of jumps.
