@@ -153,9 +153,14 @@ void benchMovie(const QString &path, const char *title, int jumps)
         const qint64 n = qBound<qint64>(1, counted * (95 - 17 * j % 90) / 100 + 7, counted - 2);
         jumpMs << fetchMs(n);
         forwardMs << fetchMs(n + 1);
-        // Ten steps back: the first from the frames kept, the later ones from the key frame before.
-        for (qint64 back = n; back > n - 10 && back > 0; --back)
+        // A held left arrow: 100 steps back, each asked for one frame's time after the one before
+        // (as a key repeats), from the frames kept and those decoded ahead meanwhile.
+        for (qint64 back = n; back > n - 100 && back > 0; --back) {
+            QElapsedTimer step;
+            step.start();
             backMs << fetchMs(back);
+            runUntil([&] { return step.nsecsElapsed() >= qint64(1e9 / fps); });
+        }
         targets << n;
     }
     const qint64 stallMs = beat.longest();
@@ -178,7 +183,7 @@ void benchMovie(const QString &path, const char *title, int jumps)
     const QByteArray frameGoal =
         QByteArray("goal ") + QByteArray::number(frameMs, 'f', 0) + " ms (one frame)";
     line("step forward (median)", median(forwardMs), reference, frameGoal.constData());
-    line("step back (median of 10 a jump)", median(backMs), reference, frameGoal.constData());
+    line("step back (median of 100 a jump)", median(backMs), reference, frameGoal.constData());
     line("step back (longest)", *std::max_element(backMs.cbegin(), backMs.cend()), reference,
          frameGoal.constData());
     std::printf("  %-34s %8lld ms   ratio to goal   %6.2f   goal 100 ms\n", "longest stall of the event loop",

@@ -49,24 +49,35 @@ class MovieFrameFetcherWorker final : public QObject
 
 public:
     MovieFrameFetcherWorker(std::shared_ptr<std::atomic<quint64>> latest,
+                            std::shared_ptr<std::atomic<qint64>> wanted,
                             std::shared_ptr<std::atomic<quint64>> movie,
                             std::shared_ptr<std::atomic<bool>> busy)
-        : m_latest(std::move(latest)), m_movie(std::move(movie)), m_busy(std::move(busy))
+        : m_latest(std::move(latest)), m_wanted(std::move(wanted)), m_movie(std::move(movie)),
+          m_busy(std::move(busy))
     {
         m_grabber.setKeepRecentFrames(true);
     }
 
+    // The grabber's kept frames, for the window's side to read.
+    std::shared_ptr<const KeptFrames> keptFrames() const { return m_grabber.keptFrames(); }
+
     void open(quint64 request, const QString &path)
     {
-        if (!takeUp(request))
+        // Only a newer open or a close supersedes an open: a frame asked for meanwhile is one of this
+        // movie, and waits for it.
+        if (m_movie->load() != request)
             return;
+        m_grabber.setSuperseded([movie = m_movie, request] { return movie->load() != request; });
         const Busy busy(*m_busy);
         QString error;
         MovieFacts facts;
         QImage first;
         m_opened = request;
+        m_shown = 0;
         m_countTold = false;
+        m_grabber.keptFrames()->movie = 0;
         if (m_grabber.open(path, &error)) {
+            m_grabber.keptFrames()->movie = request;
             facts = {m_grabber.framesPerSecond(), m_grabber.frameSize(), m_grabber.frameCount(),
                      m_grabber.firstFrameTime()};
             first = m_grabber.frameAt(0, &error);
@@ -90,9 +101,20 @@ public:
             m_countTold = true;
             Q_EMIT counted(m_opened, m_grabber.frameCount(), QString());
         }
-        if (m_latest->load() == request)
-            Q_EMIT fetched(request, image.isNull() ? frame : number, image,
-                           image.isNull() ? error : QString());
+        if (m_latest->load() != request)
+            return;
+        Q_EMIT fetched(request, image.isNull() ? frame : number, image, image.isNull() ? error : QString());
+        if (!image.isNull())
+            show(request, number);
+    }
+
+    // Frame shown was answered from the frames kept, without this thread.
+    void shown(quint64 request, qint64 shown)
+    {
+        if (!takeUp(request))
+            return;
+        const Busy busy(*m_busy);
+        show(request, shown);
     }
 
     void indexed(quint64 open, const MovieFrameIndex &index, const QString &error)
@@ -126,6 +148,27 @@ private:
         std::atomic<bool> &flag;
     };
 
+    // Frame shown is on the screen. Once the person steps back, the frames before it are decoded
+    // ahead for the steps that follow, through the frame shown, so the pipeline then goes on with a
+    // step forward. A newer request for one of those frames, or the one after, is answered once they
+    // are (the window's side answers those already kept at once); any other ends the decoding. A
+    // jump or a step forward decodes nothing ahead: the pipeline stays ready for the next step.
+    void show(quint64 request, qint64 shown)
+    {
+        const bool back = shown < m_shown;
+        m_shown = shown;
+        if (!back)
+            return;
+        const qint64 first = shown - MovieFrameGrabber::StepsBackKept + 1;
+        m_grabber.setSuperseded([latest = m_latest, wanted = m_wanted, request, first, shown] {
+            if (latest->load() == request)
+                return false;
+            const qint64 frame = wanted->load();
+            return frame < first || frame > shown + 1;
+        });
+        m_grabber.keepFramesForStepsBack(shown);
+    }
+
     bool takeUp(quint64 request)
     {
         if (m_latest->load() != request)
@@ -135,21 +178,25 @@ private:
     }
 
     std::shared_ptr<std::atomic<quint64>> m_latest;
+    std::shared_ptr<std::atomic<qint64>> m_wanted;
     std::shared_ptr<std::atomic<quint64>> m_movie;
     std::shared_ptr<std::atomic<bool>> m_busy;
     MovieFrameGrabber m_grabber;
     quint64 m_opened = 0;     // the request that opened the movie in the grabber
+    qint64 m_shown = 0;       // the frame last answered
     bool m_countTold = false; // counted() was sent for it
 };
 
 MovieFrameFetcher::MovieFrameFetcher(QObject *parent)
     : QObject(parent), m_latest(std::make_shared<std::atomic<quint64>>(0)),
-      m_movie(std::make_shared<std::atomic<quint64>>(0)), m_thread(new QThread), m_countThread(new QThread)
+      m_wanted(std::make_shared<std::atomic<qint64>>(-1)), m_movie(std::make_shared<std::atomic<quint64>>(0)),
+      m_thread(new QThread), m_countThread(new QThread)
 {
     qRegisterMetaType<MovieFacts>();
     qRegisterMetaType<MovieFrameIndex>();
     const auto busy = std::make_shared<std::atomic<bool>>(false);
-    m_worker = new MovieFrameFetcherWorker(m_latest, m_movie, busy);
+    m_worker = new MovieFrameFetcherWorker(m_latest, m_wanted, m_movie, busy);
+    m_kept = m_worker->keptFrames();
     m_counter = new MovieFrameCounterWorker(m_movie, busy);
     m_thread->setObjectName(QStringLiteral("MovieFrameFetcher"));
     m_countThread->setObjectName(QStringLiteral("MovieFrameCounter"));
@@ -188,8 +235,9 @@ MovieFrameFetcher::~MovieFrameFetcher()
     }
 }
 
-quint64 MovieFrameFetcher::next()
+quint64 MovieFrameFetcher::next(qint64 frame)
 {
+    *m_wanted = frame; // before the request is known: a decoding ahead reads both
     return ++*m_latest;
 }
 
@@ -203,7 +251,23 @@ quint64 MovieFrameFetcher::open(const QString &path)
 
 quint64 MovieFrameFetcher::fetch(qint64 frame)
 {
-    const quint64 request = next();
+    const quint64 request = next(frame);
+    // A frame kept for the steps back is answered at once, also while the grabber decodes ahead; the
+    // grabber is told which frame is shown, to decode ahead from it.
+    const quint64 movie = m_movie->load();
+    if (const QImage kept = movie != 0 && m_kept->movie == movie ? m_kept->value(frame) : QImage();
+        !kept.isNull()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, frame, kept] {
+                if (latest() == request)
+                    Q_EMIT fetched(request, frame, kept, QString());
+            },
+            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_worker,
+                                  [worker = m_worker, request, frame] { worker->shown(request, frame); });
+        return request;
+    }
     QMetaObject::invokeMethod(m_worker,
                               [worker = m_worker, request, frame] { worker->fetch(request, frame); });
     return request;

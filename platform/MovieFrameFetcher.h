@@ -24,11 +24,14 @@ Q_DECLARE_METATYPE(MovieFacts)
 // The frame grabber on a thread of its own, for a window: opening a movie and decoding a frame never
 // run on the window's thread, and the answers come back as signals. A newer request supersedes the
 // older ones still waiting or under way (the person pressing the right arrow ten times gets the
-// tenth frame, not ten frames), so an answer names the request it answers.
+// tenth frame, not ten frames), so an answer names the request it answers; an open is superseded
+// only by another open or a close, and the frames asked for after it are of the movie it opens.
 // An open answers with the first frame and an estimated frame count at once; the frames are then
 // counted, and the key frames indexed, on a second thread with a pipeline of its own, which waits
 // while a request is decoded. Jumps decode from the nearest key frame counted so far, and from the
-// nearest of all once counted.
+// nearest of all once counted. Once the person steps back, the frames before the one shown are
+// decoded ahead for the steps that follow; a request for one of them waits for that, any other
+// ends it.
 class MovieFrameFetcher final : public QObject
 {
     Q_OBJECT
@@ -59,11 +62,13 @@ Q_SIGNALS:
     void counted(quint64 open, qint64 frameCount, const QString &error);
 
 private:
-    quint64 next();
+    quint64 next(qint64 frame = -1); // frame: the one a fetch asks for
 
     // Shared with the threads, which may outlive this object when GStreamer never lets them go.
     std::shared_ptr<std::atomic<quint64>> m_latest;
-    std::shared_ptr<std::atomic<quint64>> m_movie; // the request that opened the movie, 0 none
+    std::shared_ptr<std::atomic<qint64>> m_wanted;  // the frame the newest request asks for, -1 none
+    std::shared_ptr<std::atomic<quint64>> m_movie;  // the request that opened the movie, 0 none
+    std::shared_ptr<const class KeptFrames> m_kept; // the grabber's, read here
     QThread *m_thread;
     class MovieFrameFetcherWorker *m_worker;
     QThread *m_countThread;

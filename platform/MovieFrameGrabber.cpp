@@ -41,8 +41,6 @@ constexpr GstClockTime SliceNs = GST_SECOND / 20;
 constexpr qint64 CountedSeconds = 60;
 // A step forward no further than this goes on decoding from the frame before, rather than seeking.
 constexpr qint64 StepSeconds = 2;
-// Frames kept from the last count, for the steps back an arrow key makes.
-constexpr qint64 RecentFrames = 8;
 // After a seek to a key frame, the frames decoded before one of the index's key frames comes (the
 // pictures an open group of pictures shows before its key frame) that are let pass before the
 // landing is given up, and the seeks tried before decoding from the start.
@@ -194,7 +192,8 @@ struct MovieFrameGrabber::Prints {
     }
 };
 
-MovieFrameGrabber::MovieFrameGrabber() : m_prints(std::make_unique<Prints>())
+MovieFrameGrabber::MovieFrameGrabber()
+    : m_prints(std::make_unique<Prints>()), m_recent(std::make_shared<KeptFrames>())
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
@@ -225,7 +224,7 @@ void MovieFrameGrabber::close()
     m_handedOver = -1;
     m_nextFrame = -1;
     m_stamped = false;
-    m_recent.clear();
+    m_recent->clear();
     m_link = {};
     m_prints->wanted = false;
     m_prints->clear();
@@ -389,12 +388,12 @@ void MovieFrameGrabber::setCounted(qint64 frameCount)
 {
     m_frameCount = frameCount;
     m_counted = true;
-    m_recent.removeIf([this](const auto &frame) { return frame.key() >= m_frameCount; });
+    m_recent->keepOnly([this](qint64 number) { return number < m_frameCount; });
 }
 
 void MovieFrameGrabber::keepRecentFramesBefore(qint64 n)
 {
-    m_recent.removeIf([n](const auto &frame) { return frame.key() <= n - RecentFrames || frame.key() > n; });
+    m_recent->keepOnly([n](qint64 number) { return number > n - StepsBackKept && number <= n; });
 }
 
 bool MovieFrameGrabber::playFrom(qint64 time, QString *error)
@@ -433,7 +432,7 @@ QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
     // for, and the end of the movie gives its last frame.
     n = m_counted ? qBound<qint64>(0, n, m_frameCount - 1) : qMax<qint64>(0, n);
     m_framesDecoded = 0;
-    if (const QImage recent = m_recent.value(n); !recent.isNull()) {
+    if (const QImage recent = m_recent->value(n); !recent.isNull()) {
         if (number)
             *number = n;
         return recent;
@@ -489,9 +488,9 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
         best = sample;
         // Going back a frame would mean decoding from a key frame again: keep the last few (all the
         // way to the end when n is beyond the estimate, where the end may come first).
-        if (m_keepRecent && (next > n - RecentFrames || n >= m_frameCount)) {
-            m_recent.insert(next, imageOf(sample));
-            m_recent.remove(next - RecentFrames);
+        if (m_keepRecent && (next > n - StepsBackKept || n >= m_frameCount)) {
+            m_recent->insert(next, imageOf(sample));
+            m_recent->remove(next - StepsBackKept);
         }
         if (next++ == n)
             break;
@@ -514,11 +513,11 @@ GstSample *MovieFrameGrabber::countOn(qint64 next, GstSample *first, qint64 n, Q
     return best;
 }
 
-GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
+GstSample *MovieFrameGrabber::indexedSample(qint64 n, qint64 from, QString *error)
 {
-    const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(n);
+    const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(from);
     // A step forward goes on from where the last frame was taken, unless a key frame is nearer.
-    if (m_nextFrame >= 0 && m_nextFrame <= n && (!key || m_nextFrame >= key->number))
+    if (m_nextFrame >= 0 && m_nextFrame <= from && (!key || m_nextFrame >= key->number))
         return countOn(m_nextFrame, nullptr, n, error);
     // The seek lands on a key frame at or before the time asked for; the key frame that comes is
     // found among the index's by its time stamp (and its pixels), and the frames are counted on from
@@ -572,6 +571,27 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, QString *error)
     if (!playFrom(0, error))
         return nullptr;
     return countOn(0, nullptr, n, error);
+}
+
+void MovieFrameGrabber::keepFramesForStepsBack(qint64 n)
+{
+    // Before the index, or beyond the part of it counted so far, the frames before n would be
+    // decoded from the start of the movie or found by time: too slow to do in advance.
+    if (!m_pipeline || !m_keepRecent || !hasIndex() || !m_recent->contains(n) ||
+        (m_index.partial && n >= m_index.frameCount))
+        return;
+    const qint64 from = qMax<qint64>(0, n - StepsBackKept + 1);
+    qint64 kept = n; // the first of the frames kept without a gap up to n
+    while (kept > from && m_recent->contains(kept - 1))
+        --kept;
+    if (kept == from || n - kept >= StepsBackKept / 2)
+        return;
+    // Through n, so that the pipeline goes on with a step forward from it. On failure or a newer
+    // request the frames kept so far stay; a step back decodes what is missing.
+    m_framesDecoded = 0;
+    m_handedOver = -1;
+    if (GstSample *sample = indexedSample(n, from, nullptr))
+        gst_sample_unref(sample);
 }
 
 const MovieFrameIndex::KeyFrame *MovieFrameGrabber::keyFrameOf(GstSample *sample, qint64 tolerance) const
@@ -636,8 +656,8 @@ GstSample *MovieFrameGrabber::timedSample(qint64 n, QString *error)
             best = sample;
             // The frames just before the one asked for, for the steps back an arrow key makes.
             if (const qint64 number = numberOfTime(pts);
-                m_keepRecent && number > n - RecentFrames && number <= n)
-                m_recent.insert(number, imageOf(sample));
+                m_keepRecent && number > n - StepsBackKept && number <= n)
+                m_recent->insert(number, imageOf(sample));
             if (pts >= 0 && pts + tolerance >= want)
                 break;
         }

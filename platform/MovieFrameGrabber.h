@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "platform/KeptFrames.h"
 #include "platform/MovieFrameIndex.h"
 
-#include <QHash>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -81,6 +81,16 @@ public:
     // Keeps the last few frames counted to, for the steps back an arrow key makes (a window wants
     // this; a one-frame-per-movie batch does not).
     void setKeepRecentFrames(bool keep) { m_keepRecent = keep; }
+    // How many frames up to the one handed over are kept for the steps back: at most 48 x 326 x 246
+    // pixels, 15 MB.
+    static constexpr qint64 StepsBackKept = 48;
+    // Once the key frames are indexed: when fewer than half the frames the steps back from frame n
+    // want are kept, decodes them from the key frame before the first of them through n, and keeps
+    // them, so that the steps back that follow need no decoding. Meant for when the person looks at
+    // frame n; a newer request (setSuperseded) ends it early.
+    void keepFramesForStepsBack(qint64 n);
+    // The frames kept, for a reader on another thread.
+    std::shared_ptr<KeptFrames> keptFrames() const { return m_recent; }
 
 private:
     bool waitForState(int state, QString *error);
@@ -90,7 +100,9 @@ private:
     bool superseded() const { return m_superseded && m_superseded(); }
     struct _GstSample *countedSample(qint64 n, QString *error);
     struct _GstSample *countOn(qint64 next, struct _GstSample *first, qint64 n, QString *error);
-    struct _GstSample *indexedSample(qint64 n, QString *error);
+    // Decodes from a key frame at or before from (at most n).
+    struct _GstSample *indexedSample(qint64 n, QString *error) { return indexedSample(n, n, error); }
+    struct _GstSample *indexedSample(qint64 n, qint64 from, QString *error);
     struct _GstSample *timedSample(qint64 n, QString *error);
     qint64 numberOfTime(qint64 pts) const;
     // The frames are counted: frameCount is the movie's; kept frames beyond it go.
@@ -120,11 +132,11 @@ private:
     qint64 m_frameCount = 0;
     bool m_counted = false;
     MovieFrameIndex m_index;
-    qint64 m_handedOver = -1;       // the number of the frame the last sample function gave
-    qint64 m_framesDecoded = 0;     // pulled from the sink for the last frameAt()
-    qint64 m_nextFrame = -1;        // the frame the paused pipeline hands over next, -1 unknown
-    bool m_stamped = false;         // the container stamps every frame: stamps number frames
-    QHash<qint64, QImage> m_recent; // the last frames counted to, by number
+    qint64 m_handedOver = -1;             // the number of the frame the last sample function gave
+    qint64 m_framesDecoded = 0;           // pulled from the sink for the last frameAt()
+    qint64 m_nextFrame = -1;              // the frame the paused pipeline hands over next, -1 unknown
+    bool m_stamped = false;               // the container stamps every frame: stamps number frames
+    std::shared_ptr<KeptFrames> m_recent; // the last frames counted to
     bool m_keepRecent = false;
     std::function<bool()> m_superseded;
 };

@@ -20,7 +20,8 @@ public:
     {
         // Made before the test functions start: a ten-minute movie takes ffmpeg long on a busy machine.
         m_fixtureFailure =
-            MovieFixtures::make(m_dir.path(), {"walk.mpg:mpeg1:320x240", "long.mpg:mpeg1:256x48:600s"});
+            MovieFixtures::make(m_dir.path(), {"walk.mpg:mpeg1:320x240", "long.mpg:mpeg1:256x48:600s",
+                                               "mid.mp4:h264:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -140,6 +141,39 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 30'000);
         QCOMPARE(counted.at(1).at(1).toLongLong(), MovieFixtures::FrameCount);
         QCOMPARE(counted.at(1).at(2).toString(), QString());
+    }
+
+    // A held left arrow after a jump: every step back is answered with the frame asked for, those
+    // kept at once, the others once the grabber has decoded them ahead. A kept frame is never taken
+    // for another movie's: right after a second movie opens, its own frame comes.
+    void stepsBackThenAnotherMovie()
+    {
+        MovieFrameFetcher fetcher;
+        QSignalSpy opened(&fetcher, &MovieFrameFetcher::opened);
+        QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
+        fetcher.open(m_dir.filePath("mid.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60'000);
+        const auto answerTo = [&fetched](quint64 request) -> QList<QVariant> {
+            if (!QTest::qWaitFor(
+                    [&] { return !fetched.isEmpty() && fetched.last().at(0).toULongLong() == request; },
+                    30'000))
+                return {};
+            return fetched.last();
+        };
+        for (qint64 n = 150; n > 150 - 3 * MovieFrameGrabber::StepsBackKept; --n) {
+            const QList<QVariant> answer = answerTo(fetcher.fetch(n));
+            QVERIFY2(!answer.isEmpty(), qPrintable(QStringLiteral("no answer for frame %1").arg(n)));
+            QCOMPARE(answer.at(1).toLongLong(), n);
+            QCOMPARE(
+                MovieFixtures::frameNumberIn(answer.at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits), n);
+        }
+        // Frame 40 is kept for mid.mp4 (256 x 48); walk.mpg's is 320 x 240.
+        fetcher.open(m_dir.filePath("walk.mpg"));
+        const QList<QVariant> answer = answerTo(fetcher.fetch(40));
+        QVERIFY(!answer.isEmpty());
+        QCOMPARE(answer.at(2).value<QImage>().size(), QSize(320, 240));
+        QCOMPARE(MovieFixtures::frameNumberIn(answer.at(2).value<QImage>()), 40);
     }
 
     void reportsWhatIsNoMovie()
