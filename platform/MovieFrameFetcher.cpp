@@ -148,14 +148,16 @@ private:
         std::atomic<bool> &flag;
     };
 
-    // Frame shown is on the screen. Once the person steps back, the frames before it are decoded
-    // ahead for the steps that follow, through the frame shown, so the pipeline then goes on with a
-    // step forward. A newer request for one of those frames, or the one after, is answered once they
-    // are (the window's side answers those already kept at once); any other ends the decoding. A
-    // jump or a step forward decodes nothing ahead: the pipeline stays ready for the next step.
+    // Frame shown is on the screen. Once the person steps back (among the frames kept: the steps
+    // answered on the window's side are told here only now and then), the frames before it are
+    // decoded ahead for the steps that follow, through the frame shown, so the pipeline then goes
+    // on with a step forward. A newer request for one of those frames, or the one after, is
+    // answered once they are (the window's side answers those already kept at once); any other
+    // ends the decoding. A jump or a step forward decodes nothing ahead: the pipeline stays ready
+    // for the next step.
     void show(quint64 request, qint64 shown)
     {
-        const bool back = shown < m_shown;
+        const bool back = shown < m_shown && shown > m_shown - MovieFrameGrabber::StepsBackKept;
         m_shown = shown;
         if (!back)
             return;

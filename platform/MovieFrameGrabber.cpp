@@ -575,6 +575,7 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, qint64 from, QString *erro
 
 void MovieFrameGrabber::keepFramesForStepsBack(qint64 n)
 {
+    m_framesDecoded = 0;
     // Before the index, or beyond the part of it counted so far, the frames before n would be
     // decoded from the start of the movie or found by time: too slow to do in advance.
     if (!m_pipeline || !m_keepRecent || !hasIndex() || !m_recent->contains(n) ||
@@ -586,9 +587,13 @@ void MovieFrameGrabber::keepFramesForStepsBack(qint64 n)
         --kept;
     if (kept == from || n - kept >= StepsBackKept / 2)
         return;
+    // A key frame just before those kept (in MJPEG every frame is one) is decoded alone by the step
+    // back to it, sooner than by decoding ahead.
+    if (const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(kept - 1);
+        key && key->number == kept - 1)
+        return;
     // Through n, so that the pipeline goes on with a step forward from it. On failure or a newer
     // request the frames kept so far stay; a step back decodes what is missing.
-    m_framesDecoded = 0;
     m_handedOver = -1;
     if (GstSample *sample = indexedSample(n, from, nullptr))
         gst_sample_unref(sample);

@@ -68,8 +68,9 @@ public:
     // when the movie ends before n.
     QImage frameAt(qint64 n, QString *error = nullptr, qint64 *number = nullptr);
 
-    // How many frames the decoder handed over for the last frameAt() (none for a kept frame): the
-    // cost of a jump, which decodes from the nearest key frame, not from the start.
+    // How many frames the decoder handed over for the last frameAt() (none for a kept frame) or
+    // keepFramesForStepsBack(): the cost of a jump, which decodes from the nearest key frame, not
+    // from the start.
     qint64 framesDecoded() const { return m_framesDecoded; }
 
     // The frame at one tenth of the movie at path, by a grabber of its own: the frame a movie page's
@@ -85,9 +86,10 @@ public:
     // pixels, 15 MB.
     static constexpr qint64 StepsBackKept = 48;
     // Once the key frames are indexed: when fewer than half the frames the steps back from frame n
-    // want are kept, decodes them from the key frame before the first of them through n, and keeps
-    // them, so that the steps back that follow need no decoding. Meant for when the person looks at
-    // frame n; a newer request (setSuperseded) ends it early.
+    // want are kept, and the frame before them is no key frame, decodes them from the key frame
+    // before the first of them through n, and keeps them, so that the steps back that follow decode
+    // at most a key frame. Meant for when the person looks at frame n; a newer request
+    // (setSuperseded) ends it early.
     void keepFramesForStepsBack(qint64 n);
     // The frames kept, for a reader on another thread.
     std::shared_ptr<KeptFrames> keptFrames() const { return m_recent; }

@@ -452,19 +452,21 @@ private Q_SLOTS:
     }
 
     // A held left arrow after a jump: while each frame is looked at, the frames before it are
-    // decoded ahead when fewer than half of those kept remain, so no step back decodes a frame
-    // itself, and each shows the frame asked for; the step forward after goes on from the last.
-    // Where every frame is a key frame too (MJPEG).
+    // decoded ahead when fewer than half of those kept remain, so a step back decodes at most a key
+    // frame (in MJPEG every frame is one: nothing is decoded ahead), and each shows the frame asked
+    // for; a step forward from a frame decoded ahead to decodes one frame.
     void stepsBackFromFramesDecodedAhead_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("H.264 MP4") << "mid.mp4";
-        QTest::newRow("MPEG-4 AVI with B pictures") << "midb.avi";
-        QTest::newRow("MJPEG AVI") << "mid.avi";
+        QTest::addColumn<bool>("keyFramesOnly");
+        QTest::newRow("H.264 MP4") << "mid.mp4" << false;
+        QTest::newRow("MPEG-4 AVI with B pictures") << "midb.avi" << false;
+        QTest::newRow("MJPEG AVI") << "mid.avi" << true;
     }
     void stepsBackFromFramesDecodedAhead()
     {
         QFETCH(QString, file);
+        QFETCH(bool, keyFramesOnly);
         MovieFrameGrabber grabber;
         grabber.setKeepRecentFrames(true);
         QString error;
@@ -473,32 +475,29 @@ private Q_SLOTS:
         QVERIFY(grabber.isCounted());
         const qint64 jump = 1000;
         const qint64 kept = MovieFrameGrabber::StepsBackKept;
+        const auto show = [&grabber, &error](qint64 n) {
+            const QImage frame = grabber.frameAt(n, &error);
+            return frame.isNull() ? -1 : MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits);
+        };
         qint64 aheadDecoded = 0;
         int aheadTimes = 0;
-        qint64 lastAhead = -1;
         for (qint64 n = jump; n > jump - 3 * kept; --n) {
-            const QImage frame = grabber.frameAt(n, &error);
-            QVERIFY2(!frame.isNull(), qPrintable(error));
-            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+            QCOMPARE(show(n), n);
             if (n < jump)
-                QVERIFY2(grabber.framesDecoded() == 0,
+                QVERIFY2(grabber.framesDecoded() <= 1,
                          qPrintable(
                              QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
             grabber.keepFramesForStepsBack(n);
             aheadDecoded += grabber.framesDecoded();
-            if (grabber.framesDecoded() > 0) {
-                ++aheadTimes;
-                lastAhead = n;
+            if (grabber.framesDecoded() > 0 && ++aheadTimes == 1) {
+                QCOMPARE(show(n + 1), n + 1);
+                QCOMPARE(grabber.framesDecoded(), 1);
             }
         }
-        // The frame after the one shown when the frames were last decoded ahead: one frame on.
-        QCOMPARE(MovieFixtures::frameNumberIn(grabber.frameAt(lastAhead + 1, &error), 0, 0,
-                                              MovieFixtures::LongBits),
-                 lastAhead + 1);
-        QCOMPARE(grabber.framesDecoded(), 1);
         // Each time half the frames kept or more had gone (the steps went 3 x kept frames back), from
         // the key frame before the first frame wanted (one every 12), not from the start.
-        QVERIFY2(aheadTimes <= 3 * 2 + 1, qPrintable(QString::number(aheadTimes)));
+        QVERIFY2(keyFramesOnly ? aheadTimes == 0 : aheadTimes > 0 && aheadTimes <= 3 * 2 + 1,
+                 qPrintable(QString::number(aheadTimes)));
         QVERIFY2(aheadDecoded <= (kept + 12) * aheadTimes,
                  qPrintable(QStringLiteral("%1 frames in %2 times").arg(aheadDecoded).arg(aheadTimes)));
     }
