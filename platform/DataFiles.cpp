@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace DataFiles {
+namespace DataFiles
+{
 
 QString folder()
 {
@@ -33,8 +34,9 @@ QString path(const QString &fileName, int scale)
     if (scale == 1)
         return path(fileName);
     const QFileInfo name(fileName);
-    const QString base = name.path() == QLatin1String(".") ? name.completeBaseName()
-                                                           : name.path() + QLatin1Char('/') + name.completeBaseName();
+    const QString base = name.path() == QLatin1String(".")
+                             ? name.completeBaseName()
+                             : name.path() + QLatin1Char('/') + name.completeBaseName();
     return path(base + QStringLiteral("@%1x.").arg(scale) + name.suffix());
 }
 

@@ -5,7 +5,8 @@
 
 // The program's data files (sounds, skins, pictures): TESSALOOM_DATA_DIR when set, else the
 // share/tessaloom folder beside the program's own folder (in the build tree as when installed).
-namespace DataFiles {
+namespace DataFiles
+{
 
 QString folder();
 QString path(const QString &fileName); // in folder(); the file may not exist

@@ -41,8 +41,8 @@ quint64 frameFingerprint(GstBuffer *buffer, GstCaps *caps)
     if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
         return 0;
     const int height = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, 0);
-    const size_t rowBytes =
-        size_t(GST_VIDEO_FRAME_COMP_WIDTH(&frame, 0)) * size_t(qMax(1, GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, 0)));
+    const size_t rowBytes = size_t(GST_VIDEO_FRAME_COMP_WIDTH(&frame, 0)) *
+                            size_t(qMax(1, GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, 0)));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
     const auto *plane = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const quint64 shape[] = {quint64(GST_VIDEO_INFO_FORMAT(&info)), quint64(GST_VIDEO_INFO_WIDTH(&info)),

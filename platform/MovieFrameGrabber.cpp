@@ -49,6 +49,9 @@ constexpr int Landings = 8;
 // How many frames before a key frame's time a second seek goes, and further back than the last
 // landing went past it the later ones.
 constexpr qint64 MarginFrames = 8;
+// How far from a key frame's own time, in frames, a frame with its pixels is taken for it after a
+// seek (see keyFrameOf).
+constexpr qint64 AlikeFrames = 8;
 
 void setError(QString *error, const QString &text)
 {
@@ -521,7 +524,7 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, qint64 from, QString *erro
         return countOn(m_nextFrame, nullptr, n, error);
     // The seek lands on a key frame at or before the time asked for; the key frame that comes is
     // found among the index's by its time stamp (and its pixels), and the frames are counted on from
-    // there: any key frame of the index at or before n will do. A landing after the key frame is
+    // there: any key frame of the index at or before from will do. A landing after the key frame is
     // tried again a few frames earlier (a program stream's demultiplexer seeks by its clock, not to
     // key frames, and in a stream whose pictures are stored out of order a seek to the key frame's
     // own time may land on pictures shown before it but stored after it), then as much earlier as
@@ -551,7 +554,7 @@ GstSample *MovieFrameGrabber::indexedSample(qint64 n, qint64 from, QString *erro
             setError(error, reason);
             return nullptr;
         }
-        if (landed && found && found->number <= n) {
+        if (landed && found && found->number <= from) {
             if (GstSample *sample = countOn(found->number, landed, n, error); sample || superseded())
                 return sample;
             break; // a last resort: the decoder gave no frame after the landing; decode from the start
@@ -605,14 +608,15 @@ const MovieFrameIndex::KeyFrame *MovieFrameGrabber::keyFrameOf(GstSample *sample
     const MovieFrameIndex::KeyFrame *byTime = m_index.keyFrameAt(pts, tolerance);
     if (!m_indexHasPrints)
         return byTime;
-    // After a seek the decoder may hand a frame the time of the frame before or after it: the key
-    // frame is the one near that time whose pixels these are.
+    // After a seek the decoder may hand a frame the time of the frame before or after it, or, where
+    // the key frame came without a stamp of its own (in a program stream), a time it makes up a
+    // few frames off: the key frame is the one near that time whose pixels these are.
     const quint64 print = m_prints->take(pts);
     if (!print)
         return byTime;
     if (byTime && byTime->print == print)
         return byTime;
-    return m_index.keyFrameLike(print, pts, 2 * m_frameDuration);
+    return m_index.keyFrameLike(print, pts, AlikeFrames * m_frameDuration);
 }
 
 qint64 MovieFrameGrabber::numberOfTime(qint64 pts) const

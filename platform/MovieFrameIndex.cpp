@@ -43,18 +43,33 @@ constexpr GstClockTime SliceNs = GST_SECOND / 20;
 // A decoded frame is the key frame whose time stamp it carries, give or take this.
 constexpr qint64 SameTimeNs = GST_MSECOND;
 
-// Whether the decoder takes MPEG-4 (part 2) video, whose pictures' kinds are read as they go in.
-bool isMpeg4(const GstCaps *caps)
+// The video the decoder takes whose pictures' kinds are read as they go in.
+enum class Coding { Other, Mpeg4, MpegVideo };
+
+Coding codingOf(const GstCaps *caps)
 {
     const GstStructure *format =
         caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     const char *name = format ? gst_structure_get_name(format) : "";
     int version = 0;
-    return (strcmp(name, "video/mpeg") == 0 && gst_structure_get_int(format, "mpegversion", &version) &&
-            version == 4) ||
-           strcmp(name, "video/x-xvid") == 0 ||
-           (strcmp(name, "video/x-divx") == 0 && gst_structure_get_int(format, "divxversion", &version) &&
-            version >= 4);
+    if (strcmp(name, "video/mpeg") == 0 && gst_structure_get_int(format, "mpegversion", &version))
+        return version == 4 ? Coding::Mpeg4 : version <= 2 ? Coding::MpegVideo : Coding::Other;
+    if (strcmp(name, "video/x-xvid") == 0 ||
+        (strcmp(name, "video/x-divx") == 0 && gst_structure_get_int(format, "divxversion", &version) &&
+         version >= 4))
+        return Coding::Mpeg4;
+    return Coding::Other;
+}
+
+// A frame's time in nanoseconds by the rate in a stream's caps; 0 unknown.
+qint64 frameTimeOf(const GstCaps *caps)
+{
+    int rate = 0;
+    int per = 0;
+    if (!caps || gst_caps_get_size(caps) == 0 ||
+        !gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate", &rate, &per) || rate <= 0)
+        return 0;
+    return qint64(gst_util_uint64_scale_int(GST_SECOND, per, rate));
 }
 
 // A key frame's place among the frames shown, and the time stamp it went in with (-1 none).
@@ -73,15 +88,24 @@ struct KeyTimes {
     qint64 last = -1;            // the last time stamp that went in
     bool reordered = false;      // one went in before an earlier one: pictures stored out of order
     bool unstamped = false;      // one went in without a time stamp: the decoder makes one up
-    // In MPEG-4 video (an AVI stamps only its key frames) a B picture tells that pictures are stored
-    // out of order, and the kinds tell where each is shown (see PictureOrder): the key frames'
-    // places are known, whatever times the decoder makes up for the frames. (A program stream's
-    // key frames often go in without a time stamp to seek to: there the times decide, as below.)
-    bool mpeg4 = false;
+    // In MPEG video (an AVI stamps only MPEG-4's key frames, a program stream leaves most MPEG-1 and
+    // MPEG-2 pictures without a stamp) a B picture tells that pictures are stored out of order, and
+    // the kinds tell where each is shown (see PictureOrder): the key frames' places are known,
+    // whatever times the decoder makes up for the frames. A key frame is indexed with the stamp it
+    // went in with (or the time of its place, below), to seek to.
+    Coding coding = Coding::Other;
     PictureOrder order;
     bool byKind = false;
+    // An MPEG-1 or MPEG-2 buffer whose kind could not be read (no picture, or more than one frame):
+    // the places that follow are not known.
+    bool kindLost = false;
     bool heldKey = false; // the last reference that went in is a key frame, with this time
     qint64 heldTime = -1;
+    // A key frame that went in without a stamp (in a program stream several pictures may share a
+    // packet, whose stamp is the first's) is given the time of its place: a frame's time on from the
+    // last picture shown before it that had a stamp.
+    qint64 frameNs = 0;
+    KeyPlace stamped{-1, -1};
 
     // True when a key frame went in with this time; forgets it and every older one.
     bool take(qint64 time)
@@ -121,6 +145,11 @@ struct KeyTimes {
         const std::lock_guard<std::mutex> hold(lock);
         return byKind;
     }
+    bool kindsRead()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return !kindLost;
+    }
 
     // Notes the next picture going in: its place if a key frame, its stamp (under the lock).
     void add(GstBuffer *buffer)
@@ -129,10 +158,12 @@ struct KeyTimes {
         const qint64 time = GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
         PictureKind kind = PictureKind::Unknown;
         GstMapInfo map;
-        if (mpeg4 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            kind = mpeg4PictureKind(map.data, qsizetype(map.size));
+        if (coding != Coding::Other && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            kind = coding == Coding::Mpeg4 ? mpeg4PictureKind(map.data, qsizetype(map.size))
+                                           : mpegVideoPictureKind(map.data, qsizetype(map.size));
             gst_buffer_unmap(buffer, &map);
         }
+        kindLost = kindLost || (coding == Coding::MpegVideo && kind == PictureKind::Unknown);
         if (kind == PictureKind::Bidirectional && !byKind) {
             // Until now every picture was placed as it went in; the last reference is shown after
             // this one.
@@ -141,8 +172,10 @@ struct KeyTimes {
                 places.pop_back();
         }
         const std::optional<PictureOrder::Shown> shown = order.add(kind);
+        if (shown)
+            noteShown(shown->place, kind == PictureKind::Bidirectional ? time : heldTime);
         if (byKind && shown && kind != PictureKind::Bidirectional && heldKey)
-            places.push_back({shown->place, heldTime});
+            places.push_back({shown->place, timeAt(shown->place, heldTime)});
         else if (!byKind && key)
             places.push_back({pictures, time});
         if (kind != PictureKind::Bidirectional) {
@@ -166,8 +199,20 @@ struct KeyTimes {
     void finish()
     {
         if (const std::optional<PictureOrder::Shown> shown = order.finish(); byKind && shown && heldKey)
-            places.push_back({shown->place, heldTime});
+            places.push_back({shown->place, timeAt(shown->place, heldTime)});
         heldKey = false;
+    }
+    void noteShown(qint64 place, qint64 time)
+    {
+        if (time >= 0)
+            stamped = {place, time};
+    }
+    // The stamp a picture shown at place went in with, or the time of its place.
+    qint64 timeAt(qint64 place, qint64 time) const
+    {
+        if (time >= 0 || stamped.time < 0 || frameNs <= 0)
+            return time;
+        return stamped.time + (place - stamped.place) * frameNs;
     }
 };
 
@@ -180,7 +225,8 @@ GstPadProbeReturn noteKeyFrame(GstPad *, GstPadProbeInfo *info, gpointer data)
         if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
             GstCaps *caps = nullptr;
             gst_event_parse_caps(event, &caps);
-            keys->mpeg4 = isMpeg4(caps);
+            keys->coding = codingOf(caps);
+            keys->frameNs = frameTimeOf(caps);
         } else if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
             keys->finish();
         }
@@ -209,6 +255,18 @@ void watchDecoder(GstBin *, GstBin *, GstElement *element, gpointer data)
                           noteKeyFrame, data, nullptr);
         gst_object_unref(pad);
     }
+}
+
+// Whether the key frames' stamps rise with their places, by at least half a frame's time a frame. A
+// program stream's demultiplexer gives some pictures stamps far from their times (seen where several
+// small pictures share a packet): a seek to one lands elsewhere.
+bool stampsFollowPlaces(const QList<MovieFrameIndex::KeyFrame> &keys, qint64 frameNs)
+{
+    for (qsizetype k = 1; k < keys.size(); ++k)
+        if (keys.at(k).time - keys.at(k - 1).time <
+            qMax<qint64>(1, (keys.at(k).number - keys.at(k - 1).number) * frameNs / 2))
+            return false;
+    return true;
 }
 
 void linkVideo(GstElement *, GstPad *pad, gpointer data)
@@ -245,10 +303,14 @@ const MovieFrameIndex::KeyFrame *MovieFrameIndex::keyFrameLike(quint64 print, qi
 {
     auto at = std::lower_bound(keyFrames.cbegin(), keyFrames.cend(), time - reach,
                                [](const KeyFrame &key, qint64 t) { return key.time < t; });
+    const KeyFrame *like = nullptr;
     for (; at != keyFrames.cend() && at->time <= time + reach; ++at)
-        if (at->print == print)
-            return &*at;
-    return nullptr;
+        if (at->print == print) {
+            if (like) // two alike (a still scene): neither is known by its pixels
+                return nullptr;
+            like = &*at;
+        }
+    return like;
 }
 
 MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<bool()> &stopped,
@@ -287,6 +349,7 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     bool placesAgree = true;
     QList<bool> byPlaceOnly; // beside each key frame of the index
     qint64 lastPts = -1;
+    qint64 frameNs = 0;
     QElapsedTimer sinceTold;
     sinceTold.start();
     qsizetype keyFramesTold = 0;
@@ -313,6 +376,8 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
                 continue;
             }
             silent = 0;
+            if (frameNs == 0)
+                frameNs = frameTimeOf(gst_sample_get_caps(sample));
             const GstBuffer *buffer = gst_sample_get_buffer(sample);
             const qint64 pts =
                 buffer && GST_BUFFER_PTS_IS_VALID(buffer) ? qint64(GST_BUFFER_PTS(buffer)) : -1;
@@ -343,7 +408,7 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
             const bool due =
                 sinceTold.elapsed() >= ProgressMs || index.frameCount - framesTold >= ProgressFrames;
             if (progress && due && index.keyFrames.size() > keyFramesTold &&
-                (byKind || (!disordered && !keys.timesMadeUpOutOfOrder()))) {
+                (byKind ? keys.kindsRead() : !disordered && !keys.timesMadeUpOutOfOrder())) {
                 MovieFrameIndex part;
                 part.partial = true;
                 part.frameCount = index.frameCount;
@@ -354,7 +419,7 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
                 keyFramesTold = index.keyFrames.size();
                 framesTold = index.frameCount;
                 sinceTold.restart();
-                if (!part.keyFrames.isEmpty())
+                if (!part.keyFrames.isEmpty() && (!byKind || stampsFollowPlaces(part.keyFrames, frameNs)))
                     progress(part);
             }
         }
@@ -375,8 +440,10 @@ MovieFrameIndex MovieFrameIndex::build(const QString &path, const std::function<
     // a seek may carry a key frame's time: no key frame is indexed then (nor where the decoded
     // frames' stamps do not rise), and a jump decodes from the start, which is slow but exact. Where
     // every picture brings its own time (an MP4, Matroska or AVI file), the times are the file's.
-    // Where the kinds of the pictures placed the key frames, their places and stamps stand.
-    if (!keys.placedByKind() && (keys.timesMadeUpOutOfOrder() || disordered))
+    // Where the kinds of the pictures placed the key frames, their places and stamps stand, unless
+    // a picture's kind could not be read or the stamps do not follow the places.
+    if (keys.placedByKind() ? !keys.kindsRead() || !stampsFollowPlaces(index.keyFrames, frameNs)
+                            : keys.timesMadeUpOutOfOrder() || disordered)
         index.keyFrames.clear();
     if (ended && index.frameCount > 0)
         return index;

@@ -31,7 +31,8 @@ struct MovieFrameIndex {
     const KeyFrame *keyFrameAtOrBefore(qint64 n) const;
     // The key frame whose time is within tolerance of time; null when there is none.
     const KeyFrame *keyFrameAt(qint64 time, qint64 tolerance) const;
-    // The key frame within reach of time whose fingerprint is print; null when there is none.
+    // The key frame within reach of time whose fingerprint is print; null when there is none, or
+    // more than one.
     const KeyFrame *keyFrameLike(quint64 print, qint64 time, qint64 reach) const;
 
     // Decodes the movie at path from its start on a pipeline of its own, counting its frames.

@@ -93,7 +93,7 @@ private:
     quint64 m_openRequest = 0; // the fetcher's request that opened the movie
     enum class State { Stopped, Paused, Playing };
     QVideoSink *m_sink;
-    MoviePlayerThread *m_player; // made after the sink, and let go first
+    MoviePlayerThread *m_player;    // made after the sink, and let go first
     State m_state = State::Stopped; // as commanded: the player follows in order
     QTimer *m_sinkLate;             // the player's frame after a paused seek is late
     qint64 m_playerMs = 0;          // the player's position, as it last told or was told

@@ -50,8 +50,7 @@ Q_SIGNALS:
 
 private:
     // Queues a command for the worker, numbered; none once shut down.
-    template <typename Command>
-    void send(Command command);
+    template <typename Command> void send(Command command);
 
     QThread *m_thread;
     class MoviePlayerWorker *m_worker;

@@ -40,6 +40,44 @@ PictureKind mpeg4PictureKind(const uchar *data, qsizetype size)
     }
 }
 
+PictureKind mpegVideoPictureKind(const uchar *data, qsizetype size)
+{
+    // The picture header: 00 00 01 00, a 10-bit temporal reference, then the 3-bit coding type
+    // (1 I, 2 P, 3 B, 4 an MPEG-1 D picture, intra coded). A frame coded as two fields has a header
+    // for each.
+    const auto kindAt = [data, size](qsizetype at) {
+        if (at < 0 || at + 5 >= size)
+            return PictureKind::Unknown;
+        switch ((data[at + 5] >> 3) & 7) {
+        case 1:
+        case 4:
+            return PictureKind::Intra;
+        case 2:
+            return PictureKind::Predicted;
+        case 3:
+            return PictureKind::Bidirectional;
+        default:
+            return PictureKind::Unknown;
+        }
+    };
+    if (!data)
+        return PictureKind::Unknown;
+    const qsizetype first = startCode(data, size, 0x00, 0);
+    const PictureKind kind = kindAt(first);
+    if (kind == PictureKind::Unknown)
+        return kind;
+    const qsizetype second = startCode(data, size, 0x00, first + 4);
+    if (second < 0)
+        return kind;
+    const PictureKind other = kindAt(second);
+    const bool bothB = kind == PictureKind::Bidirectional && other == PictureKind::Bidirectional;
+    const bool bothReferences = kind != PictureKind::Bidirectional && other != PictureKind::Bidirectional &&
+                                other != PictureKind::Unknown;
+    if ((!bothB && !bothReferences) || startCode(data, size, 0x00, second + 4) >= 0)
+        return PictureKind::Unknown;
+    return kind;
+}
+
 std::optional<PictureOrder::Shown> PictureOrder::add(PictureKind kind)
 {
     const qint64 stored = m_stored++;

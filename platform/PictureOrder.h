@@ -5,13 +5,18 @@
 
 #include <optional>
 
-// The kind of a coded picture of MPEG-4 (part 2) video, as Xvid and DivX make it. A B picture refers
-// to the reference pictures (I, P or sprite) either side of it and is stored after both.
+// The kind of a coded picture of MPEG video with B pictures: MPEG-4 (part 2) as Xvid and DivX make
+// it, or MPEG-1 and MPEG-2 as in a DVD's or a camcorder's program stream. A B picture refers to the
+// reference pictures (I, P or sprite) either side of it and is stored after both.
 enum class PictureKind { Unknown, Intra, Predicted, Bidirectional };
 
 // The kind of the picture in a buffer of MPEG-4 video: Unknown when it holds no picture (VOP)
 // header, or more than one (a packed stream stores a B picture in the buffer of the P before it).
 PictureKind mpeg4PictureKind(const uchar *data, qsizetype size);
+// The kind of the frame in a buffer of MPEG-1 or MPEG-2 video, as the parser hands one on: Unknown
+// when it holds no picture header, or pictures of different kinds that are not the two fields of
+// one frame (an I field then a P field make a key frame).
+PictureKind mpegVideoPictureKind(const uchar *data, qsizetype size);
 
 // Where each picture stored in a stream with B pictures is shown. A B picture is shown at once; a
 // reference picture only when the next reference comes (the B pictures stored between them are

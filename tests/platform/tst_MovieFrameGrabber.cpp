@@ -42,7 +42,8 @@ public:
              "h264.mp4:h264:320x240", "long.mpg:mpeg1:256x48:600s", "long.avi:mjpeg:256x48:600s",
              "vcd.mpg:vcd:352x288:600s", "longer.mpg:mpeg1:160x120:longsound", "mid.mp4:h264:256x48:50s",
              "mid.avi:mjpeg:256x48:50s", "bframes.avi:xvid:320x240", "midb.avi:xvid:256x48:50s",
-             "mid.mkv:h264mkv:256x48:50s", "longb.avi:xvid:256x48:600s"});
+             "mid.mkv:h264mkv:256x48:50s", "longb.avi:xvid:256x48:600s", "midb.mpg:mpeg2:320x240:50s",
+             "tinyb.mpg:mpeg2:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -87,20 +88,24 @@ private Q_SLOTS:
         if (indexed) {
             index = indexOf(m_dir.filePath(file));
             QCOMPARE(index.frameCount, MovieFixtures::FrameCount);
-            // The decoder makes up times out of order around the groups of the MPEG-2 program
-            // stream with B pictures: no key frame is trusted there, and frames are decoded from the
-            // start. Elsewhere every key frame is indexed, whether or not it came into the decoder
-            // with a time stamp of its own (in the program streams ffmpeg makes, most do not): the
-            // encoder put one every 12 frames, MJPEG's every frame is one. The MP4's pictures are
-            // stored out of order with the file's own times; the MPEG-4 AVI's B pictures come without
-            // times, and the kinds of the pictures place its key frames.
-            const qint64 every = file == QLatin1String("mjpeg.avi") ? 1 : 12;
-            const qsizetype keyFrames = file == QLatin1String("bframes.mpg")
-                                            ? 0
-                                            : qsizetype((MovieFixtures::FrameCount + every - 1) / every);
-            QCOMPARE(index.keyFrames.size(), keyFrames);
-            for (qsizetype k = 0; k < index.keyFrames.size(); ++k)
-                QCOMPARE(index.keyFrames.at(k).number, k * every);
+            // Every key frame is indexed, whether or not it came into the decoder with a time stamp
+            // of its own (in the program streams ffmpeg makes, most do not): the encoder put one
+            // every 12 frames (15 in the MPEG-2), MJPEG's every frame is one. The MP4's pictures are
+            // stored out of order with the file's own times; the B pictures of the MPEG-4 AVI and
+            // the MPEG-2 program stream come without times, and the kinds of the pictures place
+            // their key frames.
+            // The MPEG-2 encoder ends the movie on a key frame of its own.
+            const bool mpeg2 = file == QLatin1String("bframes.mpg");
+            const qint64 every = file == QLatin1String("mjpeg.avi") ? 1 : mpeg2 ? 15 : 12;
+            QList<qint64> expected;
+            for (qint64 n = 0; n < MovieFixtures::FrameCount; n += every)
+                expected << n;
+            if (mpeg2)
+                expected << MovieFixtures::FrameCount - 1;
+            QList<qint64> numbers;
+            for (const MovieFrameIndex::KeyFrame &key : std::as_const(index.keyFrames))
+                numbers << key.number;
+            QCOMPARE(numbers, expected);
             grabber.setIndex(index);
             QCOMPARE(grabber.frameCount(), MovieFixtures::FrameCount);
         }
@@ -195,6 +200,59 @@ private Q_SLOTS:
         // Beyond the end: the last frame.
         QCOMPARE(MovieFixtures::frameNumberIn(grabber.frameAt(20000, &error), 0, 0, MovieFixtures::LongBits),
                  frames - 1);
+    }
+
+    // A seek goes to a key frame's time: in an MPEG-2 program stream with B pictures each key frame
+    // is indexed with its own time, the stamp it went in with or, where it shared a packet with the
+    // picture before, the time of its place. Where the demultiplexer gives pictures stamps that do
+    // not follow them (several small pictures to a packet), no key frame is indexed by them, and
+    // the frames are still exact.
+    void keyFrameTimesOfAProgramStream_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("allIndexed");
+        QTest::newRow("320x240") << "midb.mpg" << true;
+        QTest::newRow("256x48, small pictures") << "tinyb.mpg" << false;
+    }
+    void keyFrameTimesOfAProgramStream()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, allIndexed);
+        const qint64 frames = 50 * 25;
+        const qint64 frameNs = 40'000'000;
+        const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+        QCOMPARE(index.frameCount, frames);
+        if (allIndexed)
+            QCOMPARE(std::count_if(index.keyFrames.cbegin(), index.keyFrames.cend(),
+                                   [](const MovieFrameIndex::KeyFrame &key) { return key.number % 15 == 0; }),
+                     (frames + 14) / 15);
+        // Ascending in number and in time, as a search by time needs, by at least half a frame's
+        // time a frame.
+        for (qsizetype k = 1; k < index.keyFrames.size(); ++k) {
+            const MovieFrameIndex::KeyFrame &before = index.keyFrames.at(k - 1);
+            const MovieFrameIndex::KeyFrame &key = index.keyFrames.at(k);
+            QVERIFY2(key.number > before.number &&
+                         key.time - before.time >= (key.number - before.number) * frameNs / 2,
+                     qPrintable(QStringLiteral("key frame %1 at %2 ns, %3 at %4 ns")
+                                    .arg(before.number)
+                                    .arg(before.time)
+                                    .arg(key.number)
+                                    .arg(key.time)));
+        }
+        MovieFrameGrabber grabber;
+        QString error;
+        QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
+        grabber.setIndex(index);
+        for (qint64 n : {1000, 1001, 407, 1249, 16}) {
+            const QImage frame = grabber.frameAt(n, &error);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+            // From the key frame before (a seek may land up to 16 pictures before it).
+            if (allIndexed)
+                QVERIFY2(grabber.framesDecoded() <= n % 15 + 1 + 16,
+                         qPrintable(
+                             QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+        }
     }
 
     // The fixtures' encoder put a key frame every 12 frames. A program stream's demultiplexer seeks by
@@ -459,14 +517,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("keyFramesOnly");
-        QTest::newRow("H.264 MP4") << "mid.mp4" << false;
-        QTest::newRow("MPEG-4 AVI with B pictures") << "midb.avi" << false;
-        QTest::newRow("MJPEG AVI") << "mid.avi" << true;
+        // Each decoding ahead decodes the frames kept and those from the key frame before them (one
+        // every 12 frames, 15 in the MPEG-2); in the program stream a seek may land up to 16
+        // pictures before that key frame.
+        QTest::addColumn<qint64>("beyondKept");
+        QTest::newRow("H.264 MP4") << "mid.mp4" << false << qint64(12);
+        QTest::newRow("MPEG-4 AVI with B pictures") << "midb.avi" << false << qint64(12);
+        QTest::newRow("MJPEG AVI") << "mid.avi" << true << qint64(0);
+        QTest::newRow("MPEG-2 program stream with B pictures") << "midb.mpg" << false << qint64(15 + 16);
     }
     void stepsBackFromFramesDecodedAhead()
     {
         QFETCH(QString, file);
         QFETCH(bool, keyFramesOnly);
+        QFETCH(qint64, beyondKept);
         MovieFrameGrabber grabber;
         grabber.setKeepRecentFrames(true);
         QString error;
@@ -495,10 +559,10 @@ private Q_SLOTS:
             }
         }
         // Each time half the frames kept or more had gone (the steps went 3 x kept frames back), from
-        // the key frame before the first frame wanted (one every 12), not from the start.
+        // the key frame before the first frame wanted, not from the start.
         QVERIFY2(keyFramesOnly ? aheadTimes == 0 : aheadTimes > 0 && aheadTimes <= 3 * 2 + 1,
                  qPrintable(QString::number(aheadTimes)));
-        QVERIFY2(aheadDecoded <= (kept + 12) * aheadTimes,
+        QVERIFY2(aheadDecoded <= (kept + beyondKept) * aheadTimes,
                  qPrintable(QStringLiteral("%1 frames in %2 times").arg(aheadDecoded).arg(aheadTimes)));
     }
 
