@@ -597,7 +597,6 @@ void MovieFrameGrabber::keepFramesForStepsBack(qint64 n)
         return;
     // Through n, so that the pipeline goes on with a step forward from it. On failure or a newer
     // request the frames kept so far stay; a step back decodes what is missing.
-    m_handedOver = -1;
     if (GstSample *sample = indexedSample(n, from, nullptr))
         gst_sample_unref(sample);
 }
