@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The frame grabber's latencies on a 59 s MPEG-2 program stream, a 59 s MJPEG AVI, a 59 s H.264 MP4
+// The frame grabber's latencies on a 59 s MPEG-2 program stream with B pictures, a 59 s MJPEG AVI, a 59 s H.264 MP4
 // with B pictures, a 10 min MPEG-1 program stream at a video CD's rate and a 10 min MPEG-4 AVI with B
 // pictures as Xvid and DivX make them (and on movies named after
 // the number of jumps), made with ffmpeg in a temporary folder: open, first frame, the background
@@ -249,7 +249,7 @@ int main(int argc, char **argv)
     const QString xvid = dir.filePath(QStringLiteral("xvid.avi"));
     std::printf("making the movies with ffmpeg...\n");
     std::fflush(stdout);
-    if (!make(mpg, {"-c:v", "mpeg2video", "-b:v", "6M", "-g", "15", "-f", "vob"}) ||
+    if (!make(mpg, {"-c:v", "mpeg2video", "-b:v", "6M", "-g", "15", "-bf", "2", "-f", "vob"}) ||
         !make(avi, {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"}) ||
         !make(mp4, {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"},
               QStringLiteral("testsrc2=s=1280x720:r=25:d=59")) ||
@@ -260,7 +260,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg could not make the movies\n");
         return 1;
     }
-    benchMovie(mpg, "59 s MPEG-2 program stream, 720x576, key frame every 15", jumps);
+    benchMovie(mpg, "59 s MPEG-2 program stream, 720x576, B pictures, key frame every 15", jumps);
     benchMovie(avi, "59 s MJPEG AVI, 720x576", jumps);
     benchMovie(mp4, "59 s H.264 MP4, 1280x720, B pictures, key frame every 250 at most", jumps);
     benchMovie(vcd, "10 min MPEG-1 program stream at a video CD's rate, 352x288", jumps);
