@@ -56,6 +56,7 @@ public:
           m_busy(std::move(busy))
     {
         m_grabber.setKeepRecentFrames(true);
+        m_grabber.setIndexToCome(true); // the count's
     }
 
     // The grabber's kept frames, for the window's side to read.
@@ -74,6 +75,8 @@ public:
         QImage first;
         m_opened = request;
         m_shown = 0;
+        m_shownRequest = 0;
+        m_refetchWanted = false;
         m_countTold = false;
         m_grabber.keptFrames()->movie = 0;
         if (m_grabber.open(path, &error)) {
@@ -92,6 +95,7 @@ public:
         if (!takeUp(request))
             return; // a newer request waits behind this one
         const Busy busy(*m_busy);
+        m_refetchWanted = false; // the index numbers this one
         QString error;
         qint64 number = -1;
         const QImage image = m_grabber.frameAt(frame, &error, &number);
@@ -114,6 +118,12 @@ public:
         if (!takeUp(request))
             return;
         const Busy busy(*m_busy);
+        if (m_refetchWanted) { // a frame kept before the count, which its time stamp numbered
+            m_shown = shown;
+            m_shownRequest = request;
+            refetch();
+            return;
+        }
         show(request, shown);
     }
 
@@ -126,6 +136,11 @@ public:
             return; // the count goes on
         m_countTold = m_countTold || m_grabber.isCounted();
         Q_EMIT counted(open, m_grabber.frameCount(), m_grabber.isCounted() ? QString() : error);
+        m_refetchWanted = m_grabber.takeRenumbered();
+        if (m_refetchWanted && m_latest->load() == m_shownRequest) {
+            const Busy busy(*m_busy);
+            refetch();
+        }
     }
 
     void close()
@@ -139,6 +154,7 @@ Q_SIGNALS:
     void fetched(quint64 request, qint64 number, const QImage &frame, const QString &error);
     void countWanted(quint64 open, const QString &path);
     void counted(quint64 open, qint64 frameCount, const QString &error);
+    void refetched(quint64 request, qint64 number, const QImage &frame);
 
 private:
     // Marks the grabber busy for its lifetime: the count waits meanwhile.
@@ -159,6 +175,7 @@ private:
     {
         const bool back = shown < m_shown && shown > m_shown - MovieFrameGrabber::StepsBackKept;
         m_shown = shown;
+        m_shownRequest = request;
         if (!back)
             return;
         const qint64 first = shown - MovieFrameGrabber::StepsBackKept + 1;
@@ -169,6 +186,21 @@ private:
             return frame < first || frame > shown + 1;
         });
         m_grabber.keepFramesForStepsBack(shown);
+    }
+
+    // The frame on screen was numbered by its time stamp: decoded again now that the index numbers
+    // it, unless a newer request came (the caller marks the grabber busy).
+    void refetch()
+    {
+        const quint64 request = m_shownRequest;
+        if (request == 0 || !takeUp(request))
+            return;
+        m_refetchWanted = false;
+        QString error;
+        qint64 number = -1;
+        const QImage image = m_grabber.frameAt(m_shown, &error, &number);
+        if (!image.isNull() && m_latest->load() == request)
+            Q_EMIT refetched(request, number, image);
     }
 
     bool takeUp(quint64 request)
@@ -184,9 +216,11 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_movie;
     std::shared_ptr<std::atomic<bool>> m_busy;
     MovieFrameGrabber m_grabber;
-    quint64 m_opened = 0;     // the request that opened the movie in the grabber
-    qint64 m_shown = 0;       // the frame last answered
-    bool m_countTold = false; // counted() was sent for it
+    quint64 m_opened = 0;         // the request that opened the movie in the grabber
+    qint64 m_shown = 0;           // the frame last answered
+    quint64 m_shownRequest = 0;   // the request it answered, 0 the open
+    bool m_refetchWanted = false; // it was numbered by its time stamp before the count
+    bool m_countTold = false;     // counted() was sent for it
 };
 
 MovieFrameFetcher::MovieFrameFetcher(QObject *parent)
@@ -207,6 +241,7 @@ MovieFrameFetcher::MovieFrameFetcher(QObject *parent)
     connect(m_worker, &MovieFrameFetcherWorker::opened, this, &MovieFrameFetcher::opened);
     connect(m_worker, &MovieFrameFetcherWorker::fetched, this, &MovieFrameFetcher::fetched);
     connect(m_worker, &MovieFrameFetcherWorker::counted, this, &MovieFrameFetcher::counted);
+    connect(m_worker, &MovieFrameFetcherWorker::refetched, this, &MovieFrameFetcher::refetched);
     connect(m_worker, &MovieFrameFetcherWorker::countWanted, m_counter, &MovieFrameCounterWorker::count);
     connect(m_counter, &MovieFrameCounterWorker::counted, m_worker, &MovieFrameFetcherWorker::indexed);
     // Each worker goes with its thread, whenever that ends.

@@ -29,9 +29,10 @@ Q_DECLARE_METATYPE(MovieFacts)
 // An open answers with the first frame and an estimated frame count at once; the frames are then
 // counted, and the key frames indexed, on a second thread with a pipeline of its own, which waits
 // while a request is decoded. Jumps decode from the nearest key frame counted so far, and from the
-// nearest of all once counted. Once the person steps back, the frames before the one shown are
-// decoded ahead for the steps that follow; a request for one of them waits for that, any other
-// ends it.
+// nearest of all once counted; a frame of a program stream far from those counted so far is found
+// by its time stamp, and found again once counted (refetched). Once the person steps back, the
+// frames before the one shown are decoded ahead for the steps that follow; a request for one of them
+// waits for that, any other ends it.
 class MovieFrameFetcher final : public QObject
 {
     Q_OBJECT
@@ -60,6 +61,10 @@ Q_SIGNALS:
     // estimate kept when it could not be decoded to its end. Sent once more when a fetch decoded to
     // the end before the count (the same count).
     void counted(quint64 open, qint64 frameCount, const QString &error);
+    // Once counted, the frame last answered to request (or kept frame shown for it) when it was
+    // found by its time stamp before the count (see MovieFrameGrabber::takeRenumbered): found again,
+    // by the index, unless a newer request came. The same picture, or the one number really names.
+    void refetched(quint64 request, qint64 number, const QImage &frame);
 
 private:
     quint64 next(qint64 frame = -1); // frame: the one a fetch asks for

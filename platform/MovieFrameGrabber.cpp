@@ -36,11 +36,17 @@ constexpr GstClockTime WaitNs = 10 * GST_SECOND;
 constexpr GstClockTime SliceNs = GST_SECOND / 20;
 
 // Until the movie's index is known, frames this far into a movie whose container does not stamp
-// every frame (a program stream) are found by counting decoded frames from its start, which is
-// exact; frames beyond by time stamp after a seek to a key frame.
+// every frame (an AVI with B pictures) are found by counting decoded frames from its start, which is
+// exact; frames beyond by time stamp after a seek to a key frame. A program stream's frames are
+// counted only near a frame whose number is known (ForwardSeconds).
 constexpr qint64 CountedSeconds = 60;
 // A step forward no further than this goes on decoding from the frame before, rather than seeking.
 constexpr qint64 StepSeconds = 2;
+// Until the frames are counted, where an index is to come, a frame of a program stream further than
+// this from where decoding would start (its start, the last key frame counted so far, or the frame
+// the pipeline hands over next) is found by its time stamp after a seek, as in a long one: decoding
+// that far forward takes longer than a seek (a second for a minute of a DVD's pictures).
+constexpr qint64 ForwardSeconds = 4;
 // After a seek to a key frame, the frames decoded before one of the index's key frames comes (the
 // pictures an open group of pictures shows before its key frame) that are let pass before the
 // landing is given up, and the seeks tried before decoding from the start.
@@ -97,15 +103,25 @@ qint64 frameTime(qint64 pts, qint64 previous, qint64 frameDuration)
     return qMax(pts, previous + frameDuration);
 }
 
-// Whether every frame reaches the decoder with a time stamp of its own, in the order shown, so that
-// the stamps number the frames as counting them would. MP4 and Matroska store each picture's time.
-// AVI stores none: its demultiplexer stamps the pictures in the order stored, which is the order
-// shown only where no picture refers to a later one (MJPEG, DV, raw frames; not MPEG-4 or H.264 with
-// B pictures). A program stream's demultiplexer leaves most pictures without a stamp, and its clock
-// may run behind the pictures' stamps.
-bool stampsEveryFrame(GstElement *pipeline)
+// How the container stamps the pictures it hands the decoder.
+enum class Stamps {
+    // Every frame with a time stamp of its own, in the order shown, so that the stamps number the
+    // frames as counting them would. MP4 and Matroska store each picture's time. AVI stores none: its
+    // demultiplexer stamps the pictures in the order stored, which is the order shown only where no
+    // picture refers to a later one (MJPEG, DV, raw frames; not MPEG-4 or H.264 with B pictures).
+    EveryFrame,
+    // An MPEG program stream: the demultiplexer leaves many pictures without a stamp (the decoder
+    // times them from the ones before), and its clock may run behind the pictures' stamps, but the
+    // stamps it gives are the pictures' own; in a few streams they do not follow the pictures.
+    Pictures,
+    // In the order stored (AVI with B pictures), or none.
+    Other,
+};
+
+Stamps stampsOf(GstElement *pipeline)
 {
     static constexpr const char *Stamping[] = {"qtdemux", "matroskademux"};
+    static constexpr const char *Mpeg[] = {"mpegpsdemux"};
     static constexpr const char *Intra[] = {"image/jpeg", "video/x-dv", "video/x-raw"};
     const auto among = [](const char *name, const auto &names) {
         return name && std::any_of(std::begin(names), std::end(names),
@@ -128,20 +144,23 @@ bool stampsEveryFrame(GstElement *pipeline)
         gst_iterator_free(pads);
         return whole;
     };
-    bool stamped = false;
+    Stamps stamps = Stamps::Other;
     GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
     GValue item = G_VALUE_INIT;
-    while (!stamped && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+    while (stamps == Stamps::Other && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
         GstElement *element = GST_ELEMENT(g_value_get_object(&item));
         GstElementFactory *factory = gst_element_get_factory(element);
         const char *name = factory ? GST_OBJECT_NAME(factory) : nullptr;
-        stamped = among(name, Stamping) ||
-                  (name && strcmp(name, "avidemux") == 0 && storesOnlyWholePictures(element));
+        if (among(name, Stamping) ||
+            (name && strcmp(name, "avidemux") == 0 && storesOnlyWholePictures(element)))
+            stamps = Stamps::EveryFrame;
+        else if (among(name, Mpeg))
+            stamps = Stamps::Pictures;
         g_value_reset(&item);
     }
     g_value_unset(&item);
     gst_iterator_free(elements);
-    return stamped;
+    return stamps;
 }
 
 } // namespace
@@ -227,6 +246,9 @@ void MovieFrameGrabber::close()
     m_handedOver = -1;
     m_nextFrame = -1;
     m_stamped = false;
+    m_picturesStamped = false;
+    m_numberedByTime = false;
+    m_renumbered = false;
     m_recent->clear();
     m_link = {};
     m_prints->wanted = false;
@@ -356,7 +378,9 @@ bool MovieFrameGrabber::open(const QString &path, QString *error)
                 : 25.0; // a stream that states no rate: the common PAL rate
     m_frameDuration = qint64(std::llround(double(GST_SECOND) / m_fps));
     m_firstPts = qMax<qint64>(0, ptsOf(preroll));
-    m_stamped = stampsEveryFrame(m_pipeline);
+    const Stamps stamps = stampsOf(m_pipeline);
+    m_stamped = stamps == Stamps::EveryFrame;
+    m_picturesStamped = stamps == Stamps::Pictures;
     gst_sample_unref(preroll);
     // The sink hands the prerolled frame over again as its first sample.
     m_nextFrame = 0;
@@ -384,6 +408,13 @@ void MovieFrameGrabber::setIndex(MovieFrameIndex index)
     m_prints->wanted = m_indexHasPrints;
     if (m_index.partial)
         return; // the count goes on: the estimate stands, or the count learned at the end
+    if (std::exchange(m_numberedByTime, false)) {
+        // The frames kept carry the numbers their stamps gave, and so may the frame the pipeline
+        // hands over next: from now on the index numbers them.
+        m_recent->clear();
+        m_nextFrame = -1;
+        m_renumbered = true;
+    }
     setCounted(m_index.frameCount);
 }
 
@@ -450,14 +481,29 @@ QImage MovieFrameGrabber::frameAt(qint64 n, QString *error, qint64 *number)
         stepForward || (m_stamped ? n < stepFrames
                                   : n < countedFrames || (n >= m_frameCount && m_frameCount < countedFrames));
     m_handedOver = -1;
+    // A frame of a program stream far from every frame whose number is known (ForwardSeconds).
+    const bool wholeIndex = hasIndex() && !m_index.partial;
+    bool farFromKnown = false;
+    if (m_indexToCome && m_picturesStamped && !wholeIndex && !stepForward && n < m_frameCount) {
+        qint64 from = m_nextFrame >= 0 && m_nextFrame <= n ? m_nextFrame : 0;
+        if (const MovieFrameIndex::KeyFrame *key =
+                hasIndex() ? m_index.keyFrameAtOrBefore(qMin(n, m_index.frameCount - 1)) : nullptr)
+            from = qMax(from, key->number);
+        farFromKnown = n - from > qint64(ForwardSeconds * m_fps);
+    }
     // While the frames are still being counted, the key frames counted so far serve a frame among
     // them, and one further on that is decoded forward anyway: from the last of them.
-    const bool indexed = hasIndex() && (!m_index.partial || n < m_index.frameCount || nearStart);
-    GstSample *sample = indexed     ? indexedSample(n, error)
-                        : nearStart ? countedSample(n, error)
-                                    : timedSample(n, error);
+    const bool indexed =
+        !farFromKnown && hasIndex() && (!m_index.partial || n < m_index.frameCount || nearStart);
+    const bool timed = farFromKnown || (!indexed && !nearStart);
+    GstSample *sample = indexed ? indexedSample(n, error)
+                        : timed ? timedSample(n, error)
+                                : countedSample(n, error);
     if (!sample)
         return {};
+    // Where the container's stamps do not number every frame, the count tells whether a frame found
+    // by its stamp is the one numbered so.
+    m_numberedByTime = m_numberedByTime || (timed && !m_stamped);
     if (number)
         *number = m_handedOver;
     QImage image = imageOf(sample);

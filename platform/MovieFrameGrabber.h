@@ -11,13 +11,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 // Decodes one chosen frame of a movie exactly, by its number: a GStreamer pipeline outside the
 // player that decodes forward to it, counting frames from the nearest key frame at or before it
 // once the movie's index is known (MovieFrameIndex, built on a pipeline of its own), and before
-// that from the start of the movie (by time stamps far into a long movie). Needed for MPEG program
-// streams, where a plain seek snaps to key frames; used for every movie to learn the stream's own
-// frame rate and picture size, which the player's metadata gets wrong.
+// that from the start of the movie (by time stamps far into a long movie or a program stream, which
+// the count confirms). Needed for MPEG program streams, where a plain seek snaps to key frames; used
+// for every movie to learn the stream's own frame rate and picture size, which the player's metadata
+// gets wrong.
 //
 // Every call may take long (it decodes): a window uses it only through MovieFrameFetcher, on a
 // thread of its own. The pipeline changes state only when it opens and closes; in between it stays
@@ -55,6 +57,16 @@ public:
     // count as it is and gives way to the whole one).
     void setIndex(MovieFrameIndex index);
     bool hasIndex() const { return !m_index.isEmpty(); }
+    // The frames are counted elsewhere, and setIndex() will give the whole index: until then a frame
+    // far into a program stream is found by its time stamp, sooner than by counting frames from the
+    // start (a stamp may name another frame where the demultiplexer's stamps do not follow the
+    // pictures: takeRenumbered() then tells). Without, such a frame is counted to, as for a batch.
+    void setIndexToCome(bool toCome) { m_indexToCome = toCome; }
+    // True once after setIndex() gave the whole index, when a frame handed over before it was found
+    // by its time stamp where the container does not stamp every frame (far into a program stream,
+    // or an AVI with B pictures, before the count): its number was only the one its stamp gave, and
+    // the frame on screen is to be asked for again, by the index.
+    bool takeRenumbered() { return std::exchange(m_renumbered, false); }
     // The time stamp of the first frame in nanoseconds: not 0 in a program stream, whose clock
     // starts with the multiplexer's delay.
     qint64 firstFrameTime() const { return m_firstPts; }
@@ -138,7 +150,11 @@ private:
     qint64 m_framesDecoded = 0;           // pulled from the sink for the last frameAt()
     qint64 m_nextFrame = -1;              // the frame the paused pipeline hands over next, -1 unknown
     bool m_stamped = false;               // the container stamps every frame: stamps number frames
+    bool m_picturesStamped = false;       // a program stream: stamps only some, but its own
+    bool m_numberedByTime = false;        // a frame was numbered by its stamp alone since open
+    bool m_renumbered = false;            // see takeRenumbered()
     std::shared_ptr<KeptFrames> m_recent; // the last frames counted to
     bool m_keepRecent = false;
+    bool m_indexToCome = false;
     std::function<bool()> m_superseded;
 };

@@ -53,6 +53,7 @@ MoviePlayback::MoviePlayback(QObject *parent)
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &MoviePlayback::videoFrameArrived);
     connect(m_fetcher, &MovieFrameFetcher::fetched, this, &MoviePlayback::frameFetched);
     connect(m_fetcher, &MovieFrameFetcher::counted, this, &MoviePlayback::frameCounted);
+    connect(m_fetcher, &MovieFrameFetcher::refetched, this, &MoviePlayback::frameRefetched);
     // The player takes no seek to where it stands already: one to where it stopped after the frame
     // on screen (it pauses a moment after the command) gives no frame, so the decoder gives it.
     m_sinkLate->setSingleShot(true);
@@ -384,7 +385,17 @@ void MoviePlayback::frameFetched(quint64 request, qint64 number, const QImage &f
             Q_EMIT lengthChanged(length());
         }
     }
-    show(frame, number);
+    show(frame, number, request);
+}
+
+void MoviePlayback::frameRefetched(quint64 request, qint64 number, const QImage &frame)
+{
+    // The frame on screen, numbered by its time stamp before the count, as the count numbers it:
+    // taken while it still stands for the position.
+    if (request != m_shownRequest || number != m_frameNumber || m_fetchRequest != 0 || m_identifying ||
+        isPlaying())
+        return;
+    show(frame, number, request);
 }
 
 void MoviePlayback::frameCounted(quint64 open, qint64 length, const QString &error)
@@ -406,8 +417,9 @@ void MoviePlayback::frameCounted(quint64 open, qint64 length, const QString &err
     Q_EMIT lengthChanged(length);
 }
 
-void MoviePlayback::show(const QImage &frame, qint64 number)
+void MoviePlayback::show(const QImage &frame, qint64 number, quint64 request)
 {
+    m_shownRequest = request;
     m_frame = frame;
     m_frameNumber = number;
     Q_EMIT frameShown(m_frame);

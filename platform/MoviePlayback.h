@@ -80,10 +80,11 @@ private:
     void videoFrameArrived(const QVideoFrame &frame);
     void frameFetched(quint64 request, qint64 number, const QImage &frame, const QString &error);
     void frameCounted(quint64 open, qint64 length, const QString &error);
+    void frameRefetched(quint64 request, qint64 number, const QImage &frame);
     void fetch(qint64 frame);
     void seekPlayer(qint64 ms);
     qint64 shownFrameAmong(qint64 guess);
-    void show(const QImage &frame, qint64 number);
+    void show(const QImage &frame, qint64 number, quint64 request = 0); // request: the fetcher's
     qint64 msOfFrame(qint64 frame) const;
     // Runs the events until done() holds or ms have passed; false on time out.
     bool waitFor(const std::function<bool()> &done, int ms);
@@ -102,6 +103,7 @@ private:
     Seeking m_seeking = Seeking::Player;
     QImage m_frame;
     qint64 m_frameNumber = -1;  // which frame m_frame is
+    quint64 m_shownRequest = 0; // the fetcher's request that m_frame answered, 0 none
     qint64 m_position = 0;      // while not playing: the frame on screen, or asked for by the last seek
     qint64 m_awaitedFrame = -1; // the player's frame that a paused seek waits for
     quint64 m_fetchRequest = 0; // the fetcher's request whose frame is wanted, 0 none

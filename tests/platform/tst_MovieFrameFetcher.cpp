@@ -21,7 +21,7 @@ public:
         // Made before the test functions start: a ten-minute movie takes ffmpeg long on a busy machine.
         m_fixtureFailure =
             MovieFixtures::make(m_dir.path(), {"walk.mpg:mpeg1:320x240", "long.mpg:mpeg1:256x48:600s",
-                                               "mid.mp4:h264:256x48:50s"});
+                                               "mid.mp4:h264:256x48:50s", "tinyb.mpg:mpeg2:256x48:50s"});
     }
 
 private Q_SLOTS:
@@ -106,6 +106,46 @@ private Q_SLOTS:
                                                   MovieFixtures::LongBits),
                      n);
         }
+    }
+
+    // Far into a program stream before the count, a frame is found by its time stamp, sooner than by
+    // decoding every frame before it. Here the demultiplexer's stamps do not follow the pictures (the
+    // small pictures share packets), so the stamp may name another frame: once counted, the frame
+    // is found again, and comes as the one of that number.
+    void refetchesAFrameFoundByItsTimeStamp()
+    {
+        MovieFrameFetcher fetcher;
+        QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
+        QSignalSpy refetched(&fetcher, &MovieFrameFetcher::refetched);
+        std::atomic<quint64> jump = 0;
+        // On the fetcher's thread, as the open is answered: the count has not begun yet.
+        connect(
+            &fetcher, &MovieFrameFetcher::opened, this,
+            [&fetcher, &jump](quint64, const MovieFacts &, const QImage &, const QString &) {
+                jump = fetcher.fetch(1000);
+            },
+            Qt::DirectConnection);
+        fetcher.open(m_dir.filePath("tinyb.mpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 1, 30'000);
+        QVERIFY(counted.isEmpty());
+        QCOMPARE(fetched.at(0).at(0).toULongLong(), jump.load());
+        QCOMPARE(fetched.at(0).at(1).toLongLong(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(refetched.size(), 1, 60'000);
+        QCOMPARE(counted.size(), 1);
+        QCOMPARE(refetched.at(0).at(0).toULongLong(), jump.load());
+        QCOMPARE(refetched.at(0).at(1).toLongLong(), 1000);
+        QCOMPARE(MovieFixtures::frameNumberIn(refetched.at(0).at(2).value<QImage>(), 0, 0,
+                                              MovieFixtures::LongBits),
+                 1000);
+        // A frame asked for since is numbered by the index: nothing more to find again.
+        const quint64 request = fetcher.fetch(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(fetched.last().at(0).toULongLong() == request, 30'000);
+        QCOMPARE(
+            MovieFixtures::frameNumberIn(fetched.last().at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits),
+            1200);
+        QTest::qWait(100);
+        QCOMPARE(refetched.size(), 1);
     }
 
     // A window parked at the end of the estimated length asks for the last frame before the frames

@@ -477,6 +477,10 @@ private Q_SLOTS:
         QTest::newRow("H.264 MP4, 50 s") << "mid.mp4" << QList<qint64>{1000, 1240, 300} << 250ll;
         QTest::newRow("H.264 Matroska, 50 s") << "mid.mkv" << QList<qint64>{1000, 1240, 300} << 250ll;
         QTest::newRow("MJPEG AVI, 50 s") << "mid.avi" << QList<qint64>{1000, 1240, 300} << 250ll;
+        // A program stream's far frames are found by their time stamps (from a key frame a second
+        // before), no longer by decoding every frame from the start.
+        QTest::newRow("MPEG-2 program stream with B pictures, 50 s")
+            << "midb.mpg" << QList<qint64>{1000, 1240, 300} << 25ll + 15 + 16;
         // AVI stores no times: the demultiplexer's stamps follow the order stored, which B pictures
         // leave, so these frames are counted from the start.
         QTest::newRow("MPEG-4 AVI with B pictures, 50 s")
@@ -489,6 +493,7 @@ private Q_SLOTS:
         QFETCH(qint64, jumpMost);
         MovieFrameGrabber grabber;
         grabber.setKeepRecentFrames(true);
+        grabber.setIndexToCome(true);
         QString error;
         QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
         for (qint64 n : frames) {
@@ -507,6 +512,65 @@ private Q_SLOTS:
             }
         }
         QVERIFY(!grabber.isCounted());
+    }
+
+    // Before the count that is to give the index, a frame of a program stream far from the start is
+    // found by its time stamp, a frame near it by counting from the start. Where the demultiplexer's stamps
+    // do not follow the pictures (tinyb.mpg, above) the stamp may name another frame: once the whole index
+    // comes, the grabber says so once, the frames kept meanwhile are let go, and the frame asked for again is
+    // the one of that number.
+    void programStreamFramesFoundByTimeBeforeTheCount_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("stamps follow the pictures") << "midb.mpg";
+        QTest::newRow("stamps that do not") << "tinyb.mpg";
+    }
+    void programStreamFramesFoundByTimeBeforeTheCount()
+    {
+        QFETCH(QString, file);
+        const QString path = m_dir.filePath(file);
+        const MovieFrameIndex index = indexOf(path);
+        QVERIFY(!index.isEmpty());
+        QString error;
+        qint64 number = -1;
+        // Near the start, or without an index to come (a page's pictures), frames are counted to.
+        for (const auto &[n, toCome] : {std::pair<qint64, bool>{90, true}, {1000, false}}) {
+            MovieFrameGrabber grabber;
+            grabber.setIndexToCome(toCome);
+            QVERIFY2(grabber.open(path, &error), qPrintable(error));
+            const QImage frame = grabber.frameAt(n, &error, &number);
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+            QCOMPARE(grabber.framesDecoded(), n + 1);
+            grabber.setIndex(index);
+            QVERIFY(!grabber.takeRenumbered()); // counted, not found by its stamp
+        }
+        MovieFrameGrabber grabber;
+        grabber.setKeepRecentFrames(true);
+        grabber.setIndexToCome(true);
+        QVERIFY2(grabber.open(path, &error), qPrintable(error));
+        QVERIFY(!grabber.frameAt(1000, &error, &number).isNull());
+        QCOMPARE(number, 1000);
+        QVERIFY2(grabber.framesDecoded() <= 25 + 15 + 16,
+                 qPrintable(QString::number(grabber.framesDecoded())));
+        QVERIFY(!grabber.frameAt(999, &error).isNull()); // kept
+        QCOMPARE(grabber.framesDecoded(), 0);
+        QVERIFY(!grabber.takeRenumbered());
+        MovieFrameIndex part = index;
+        part.partial = true;
+        part.frameCount = 200;
+        grabber.setIndex(part);
+        QVERIFY(!grabber.takeRenumbered()); // only the whole index numbers the frames
+        grabber.setIndex(index);
+        QVERIFY(grabber.takeRenumbered());
+        QVERIFY(!grabber.takeRenumbered());
+        QVERIFY(grabber.keptFrames()->value(999).isNull());
+        for (qint64 n : {1000, 999, 1001}) {
+            const QImage frame = grabber.frameAt(n, &error, &number);
+            QVERIFY2(!frame.isNull(), qPrintable(error));
+            QCOMPARE(number, n);
+            QCOMPARE(MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits), n);
+        }
+        QVERIFY(!grabber.takeRenumbered());
     }
 
     // A held left arrow after a jump: while each frame is looked at, the frames before it are

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,7 +122,8 @@ public:
     {
         m_fixtureFailure = MovieFixtures::make(
             m_dir.path(), {"Clip.avi:mjpeg:320x240", "small.clip.avi:mpeg4:160x120", "Big.avi:mpeg4:640x480",
-                           "Walk.mpg:mpeg1:320x240", "Tiny.mpg:mpeg1:160x120", "Wide.mpg:mpeg1:640x480"});
+                           "Walk.mpg:mpeg1:320x240", "Tiny.mpg:mpeg1:160x120", "Wide.mpg:mpeg1:640x480",
+                           "Holiday.mpg:mpeg2:256x48:50s"});
         if (m_fixtureFailure.isEmpty())
             m_fixtureFailure = MovieFixtures::make(m_soundDir.path(), {"Song.avi:mjpeg:160x120:sound",
                                                                        "Song.mpg:mpeg1:160x120:sound",
@@ -605,6 +607,30 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(target).isDir());
             QVERIFY(QDir(m_dir.path()).rmdir("Clip.jpg"));
         }
+    }
+
+    // Before the count, a frame far into a program stream is found by its time stamp. In this movie
+    // the demultiplexer's stamps do not follow the pictures (its small pictures share packets), so
+    // that may show another frame for a moment: once counted, the frame on screen is the one the
+    // slider names, and Save writes it.
+    void farFrameChosenBeforeTheCountIsTheOneNamed()
+    {
+        World w(m_dir.path());
+        QSignalSpy counted(&w.form.playback(), &MoviePlayback::lengthChanged);
+        QVERIFY(w.open("Holiday.mpg"));
+        w.click("PauseLabel");
+        w.form.TrackBar()->setValue(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!counted.isEmpty(), 60'000);
+        QCOMPARE(w.form.playback().length(), 1250);
+        const auto shown = [&w] {
+            return MovieFixtures::frameNumberIn(w.form.playback().currentFrame(), 0, 0,
+                                                MovieFixtures::LongBits);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 1000, 30'000);
+        w.click("SaveAVIButton");
+        const QString picture = m_dir.filePath("Holiday.jpg");
+        QCOMPARE(MovieFixtures::frameNumberIn(QImage(picture), 5, 5, MovieFixtures::LongBits), 1000);
+        QVERIFY(QFile::remove(picture));
     }
 
     void savingTwiceReplacesThePicture()
