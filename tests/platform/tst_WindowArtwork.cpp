@@ -178,13 +178,15 @@ private Q_SLOTS:
                                       sharp.pixel(2 * x, 2 * y + 1), sharp.pixel(2 * x + 1, 2 * y + 1)};
                 if (key.isValid()) {
                     const bool cut = normal.pixel(x, y) == key.rgb();
-                    for (QRgb pixel : block)
-                        QVERIFY2((pixel == key.rgb()) == cut,
-                                 qPrintable(QStringLiteral("1x pixel %1,%2 %3 cut out, its 2x block %4")
-                                                .arg(x)
-                                                .arg(y)
-                                                .arg(cut ? "is" : "is not")
-                                                .arg(cut ? "is not all" : "is partly")));
+                    // The message is made only on a failure: made for every pixel, it took a
+                    // sanitizer build over a minute on a busy machine.
+                    if (!std::all_of(block, block + 4,
+                                     [&](QRgb pixel) { return (pixel == key.rgb()) == cut; }))
+                        QFAIL(qPrintable(QStringLiteral("1x pixel %1,%2 %3 cut out, its 2x block %4")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(cut ? "is" : "is not")
+                                             .arg(cut ? "is not all" : "is partly")));
                     if (cut)
                         continue;
                 }
