@@ -4,7 +4,8 @@
 // pictures as Xvid and DivX make them (and on movies named after
 // the number of jumps), made with ffmpeg in a temporary folder: open, first frame, the background
 // count, a jump to a far frame (while counting, into the part counted a second after the open, and
-// from the whole key-frame index after), a step forward and a step back, each as a ratio against
+// from the whole key-frame index after), a step forward and a step back (at once after the jump, and
+// after half a second's look at the frame jumped to), each as a ratio against
 // ffmpeg seeking the same frame (`ffmpeg -ss T -i movie -frames:v 1 -f null -`, timed as a whole
 // process), and the longest stall of the window's event loop while the fetcher jumps (a 5 ms timer
 // on the main thread).
@@ -146,6 +147,15 @@ void benchMovie(const QString &path, const char *title, int jumps)
     QList<double> jumpMs;
     QList<double> forwardMs;
     QList<double> backMs;
+    QList<double> lookBackMs;
+    const auto stepBack = [&](qint64 from, int steps, QList<double> &stepMs) {
+        for (qint64 back = from; back > from - steps && back > 0; --back) {
+            QElapsedTimer step;
+            step.start();
+            stepMs << fetchMs(back);
+            runUntil([&] { return step.nsecsElapsed() >= qint64(1e9 / fps); });
+        }
+    };
     QList<double> ffmpegMs;
     QList<qint64> targets;
     for (int j = 0; j < jumps; ++j) {
@@ -153,14 +163,14 @@ void benchMovie(const QString &path, const char *title, int jumps)
         const qint64 n = qBound<qint64>(1, counted * (95 - 17 * j % 90) / 100 + 7, counted - 2);
         jumpMs << fetchMs(n);
         forwardMs << fetchMs(n + 1);
-        // A held left arrow: 100 steps back, each asked for one frame's time after the one before
-        // (as a key repeats), from the frames kept and those decoded ahead meanwhile.
-        for (qint64 back = n; back > n - 100 && back > 0; --back) {
-            QElapsedTimer step;
-            step.start();
-            backMs << fetchMs(back);
-            runUntil([&] { return step.nsecsElapsed() >= qint64(1e9 / fps); });
-        }
+        // A held left arrow at once: 100 steps back, each asked for one frame's time after the one
+        // before (as a key repeats), from the frames kept and those decoded ahead meanwhile.
+        stepBack(n, 100, backMs);
+        // The same jump again (its frames kept by then are gone), half a second's look at the
+        // frame, then ten steps back.
+        fetchMs(n);
+        runUntil([] { return false; }, 500);
+        stepBack(n, 10, lookBackMs);
         targets << n;
     }
     const qint64 stallMs = beat.longest();
@@ -186,6 +196,8 @@ void benchMovie(const QString &path, const char *title, int jumps)
     line("step back (median of 100 a jump)", median(backMs), reference, frameGoal.constData());
     line("step back (longest)", *std::max_element(backMs.cbegin(), backMs.cend()), reference,
          frameGoal.constData());
+    line("step back after a look (longest)", *std::max_element(lookBackMs.cbegin(), lookBackMs.cend()),
+         reference, frameGoal.constData());
     std::printf("  %-34s %8lld ms   ratio to goal   %6.2f   goal 100 ms\n", "longest stall of the event loop",
                 static_cast<long long>(stallMs), double(stallMs) / 100.0);
     if (first.isNull())

@@ -169,21 +169,24 @@ private:
     // decoded ahead for the steps that follow, through the frame shown, so the pipeline then goes
     // on with a step forward. A newer request for one of those frames, or the one after, is
     // answered once they are (the window's side answers those already kept at once); any other
-    // ends the decoding. A jump or a step forward decodes nothing ahead: the pipeline stays ready
-    // for the next step.
+    // ends the decoding. A frame shown just after a key frame has them decoded ahead at once, the
+    // group before that key frame being what the first steps back soon want; there a step forward
+    // ends the decoding too, and decodes the few frames from the key frame again. Other jumps and
+    // steps forward decode nothing ahead: the pipeline stays ready for the next step.
     void show(quint64 request, qint64 shown)
     {
         const bool back = shown < m_shown && shown > m_shown - MovieFrameGrabber::StepsBackKept;
         m_shown = shown;
         m_shownRequest = request;
-        if (!back)
+        if (!back && !m_grabber.isJustAfterKeyFrame(shown))
             return;
         const qint64 first = shown - MovieFrameGrabber::StepsBackKept + 1;
-        m_grabber.setSuperseded([latest = m_latest, wanted = m_wanted, request, first, shown] {
+        const qint64 last = back ? shown + 1 : shown;
+        m_grabber.setSuperseded([latest = m_latest, wanted = m_wanted, request, first, last] {
             if (latest->load() == request)
                 return false;
             const qint64 frame = wanted->load();
-            return frame < first || frame > shown + 1;
+            return frame < first || frame > last;
         });
         m_grabber.keepFramesForStepsBack(shown);
     }
@@ -291,9 +294,7 @@ quint64 MovieFrameFetcher::fetch(qint64 frame)
     const quint64 request = next(frame);
     // A frame kept for the steps back is answered at once, also while the grabber decodes ahead; the
     // grabber is told which frame is shown, to decode ahead from it.
-    const quint64 movie = m_movie->load();
-    if (const QImage kept = movie != 0 && m_kept->movie == movie ? m_kept->value(frame) : QImage();
-        !kept.isNull()) {
+    if (const QImage kept = keptFrame(frame); !kept.isNull()) {
         QMetaObject::invokeMethod(
             this,
             [this, request, frame, kept] {
@@ -308,6 +309,12 @@ quint64 MovieFrameFetcher::fetch(qint64 frame)
     QMetaObject::invokeMethod(m_worker,
                               [worker = m_worker, request, frame] { worker->fetch(request, frame); });
     return request;
+}
+
+QImage MovieFrameFetcher::keptFrame(qint64 frame) const
+{
+    const quint64 movie = m_movie->load();
+    return movie != 0 && m_kept->movie == movie ? m_kept->value(frame) : QImage();
 }
 
 void MovieFrameFetcher::close()

@@ -30,9 +30,9 @@ Q_DECLARE_METATYPE(MovieFacts)
 // counted, and the key frames indexed, on a second thread with a pipeline of its own, which waits
 // while a request is decoded. Jumps decode from the nearest key frame counted so far, and from the
 // nearest of all once counted; a frame of a program stream far from those counted so far is found
-// by its time stamp, and found again once counted (refetched). Once the person steps back, the
-// frames before the one shown are decoded ahead for the steps that follow; a request for one of them
-// waits for that, any other ends it.
+// by its time stamp, and found again once counted (refetched). Once the person steps back, or looks
+// at a frame just after a key frame, the frames before the one shown are decoded ahead for the steps
+// that follow; a request for one of them waits for that, any other ends it.
 class MovieFrameFetcher final : public QObject
 {
     Q_OBJECT
@@ -51,6 +51,8 @@ public:
 
     // The newest request: an answer to an older one is stale.
     quint64 latest() const { return m_latest->load(); }
+    // Whether a fetch of frame is answered at once, from the frames kept for the steps back.
+    bool isKept(qint64 frame) const { return !keptFrame(frame).isNull(); }
 
 Q_SIGNALS:
     // error is empty on success; frame is the movie's first frame.
@@ -68,6 +70,7 @@ Q_SIGNALS:
 
 private:
     quint64 next(qint64 frame = -1); // frame: the one a fetch asks for
+    QImage keptFrame(qint64 frame) const;
 
     // Shared with the threads, which may outlive this object when GStreamer never lets them go.
     std::shared_ptr<std::atomic<quint64>> m_latest;

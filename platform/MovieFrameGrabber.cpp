@@ -55,6 +55,10 @@ constexpr int Landings = 8;
 // How many frames before a key frame's time a second seek goes, and further back than the last
 // landing went past it the later ones.
 constexpr qint64 MarginFrames = 8;
+// A frame shown less than this after its key frame is one the person may step back from past the
+// key frame within a few steps, sooner than the group before it decodes once the first step asks
+// for it (see isJustAfterKeyFrame).
+constexpr double JustAfterKeySeconds = 0.25;
 // How far from a key frame's own time, in frames, a frame with its pixels is taken for it after a
 // seek (see keyFrameOf).
 constexpr qint64 AlikeFrames = 8;
@@ -636,15 +640,40 @@ void MovieFrameGrabber::keepFramesForStepsBack(qint64 n)
         --kept;
     if (kept == from || n - kept >= StepsBackKept / 2)
         return;
-    // A key frame just before those kept (in MJPEG every frame is one) is decoded alone by the step
-    // back to it, sooner than by decoding ahead.
-    if (const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(kept - 1);
-        key && key->number == kept - 1)
+    // Where every frame is a key frame (MJPEG) each step back decodes its frame alone, sooner than
+    // by decoding ahead. A key frame among others is no such case: the step back past it would
+    // wait for its whole group.
+    if (isKeyFrame(kept - 1) && (kept - 1 == 0 || isKeyFrame(kept - 2)))
         return;
+    // When the step past the frames kept is only a few steps away (as just after a key frame), only
+    // the group before them is decoded, which comes soonest; the steps that follow decode further.
+    qint64 start = from;
+    if (n - kept < justAfterKeyFrames())
+        if (const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(kept - 1))
+            start = qMax(from, key->number);
     // Through n, so that the pipeline goes on with a step forward from it. On failure or a newer
     // request the frames kept so far stay; a step back decodes what is missing.
-    if (GstSample *sample = indexedSample(n, from, nullptr))
+    if (GstSample *sample = indexedSample(n, start, nullptr))
         gst_sample_unref(sample);
+}
+
+bool MovieFrameGrabber::isKeyFrame(qint64 n) const
+{
+    const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(n);
+    return key && key->number == n;
+}
+
+bool MovieFrameGrabber::isJustAfterKeyFrame(qint64 n) const
+{
+    if (!hasIndex() || (m_index.partial && n >= m_index.frameCount))
+        return false;
+    const MovieFrameIndex::KeyFrame *key = m_index.keyFrameAtOrBefore(n);
+    return key && key->number > 0 && n - key->number < justAfterKeyFrames();
+}
+
+qint64 MovieFrameGrabber::justAfterKeyFrames() const
+{
+    return qMax<qint64>(1, qint64(JustAfterKeySeconds * m_fps));
 }
 
 const MovieFrameIndex::KeyFrame *MovieFrameGrabber::keyFrameOf(GstSample *sample, qint64 tolerance) const

@@ -98,11 +98,16 @@ public:
     // pixels, 15 MB.
     static constexpr qint64 StepsBackKept = 48;
     // Once the key frames are indexed: when fewer than half the frames the steps back from frame n
-    // want are kept, and the frame before them is no key frame, decodes them from the key frame
-    // before the first of them through n, and keeps them, so that the steps back that follow decode
-    // at most a key frame. Meant for when the person looks at frame n; a newer request
-    // (setSuperseded) ends it early.
+    // want are kept, decodes them from the key frame before the first of them through n, and keeps
+    // them, so that the steps back that follow decode nothing (only where every frame is a key frame
+    // is nothing decoded ahead, and a step decodes its frame alone). When the frames kept end a few
+    // steps back, only the group before them is decoded, which the steps want first. Meant for when
+    // the person looks at frame n; a newer request (setSuperseded) ends it early.
     void keepFramesForStepsBack(qint64 n);
+    // Whether frame n comes a few frames (a quarter of a second) after a key frame, once the key
+    // frames are indexed: the frames before that key frame, which decoding n did not keep, are worth
+    // decoding ahead before the person steps back to them.
+    bool isJustAfterKeyFrame(qint64 n) const;
     // The frames kept, for a reader on another thread.
     std::shared_ptr<KeptFrames> keptFrames() const { return m_recent; }
 
@@ -119,6 +124,8 @@ private:
     struct _GstSample *indexedSample(qint64 n, qint64 from, QString *error);
     struct _GstSample *timedSample(qint64 n, QString *error);
     qint64 numberOfTime(qint64 pts) const;
+    bool isKeyFrame(qint64 n) const; // by the index
+    qint64 justAfterKeyFrames() const;
     // The frames are counted: frameCount is the movie's; kept frames beyond it go.
     void setCounted(qint64 frameCount);
     // Keeps only the frames the steps back from frame n (itself included) may want.

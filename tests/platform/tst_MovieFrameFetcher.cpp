@@ -7,6 +7,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace
+{
+
+// The answer to a fetch request, as the fetched spy gets it; empty when none came.
+QList<QVariant> answerTo(QSignalSpy &fetched, quint64 request)
+{
+    if (!QTest::qWaitFor([&] { return !fetched.isEmpty() && fetched.last().at(0).toULongLong() == request; },
+                         30'000))
+        return {};
+    return fetched.last();
+}
+
+qint64 numberIn(const QList<QVariant> &answer)
+{
+    return MovieFixtures::frameNumberIn(answer.at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits);
+}
+
+} // namespace
+
 // The grabber on its own thread: answers come as signals, and a newer request supersedes older ones.
 class TestMovieFrameFetcher : public QObject
 {
@@ -194,26 +213,43 @@ private Q_SLOTS:
         QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
         fetcher.open(m_dir.filePath("mid.mp4"));
         QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60'000);
-        const auto answerTo = [&fetched](quint64 request) -> QList<QVariant> {
-            if (!QTest::qWaitFor(
-                    [&] { return !fetched.isEmpty() && fetched.last().at(0).toULongLong() == request; },
-                    30'000))
-                return {};
-            return fetched.last();
-        };
         for (qint64 n = 150; n > 150 - 3 * MovieFrameGrabber::StepsBackKept; --n) {
-            const QList<QVariant> answer = answerTo(fetcher.fetch(n));
+            const QList<QVariant> answer = answerTo(fetched, fetcher.fetch(n));
             QVERIFY2(!answer.isEmpty(), qPrintable(QStringLiteral("no answer for frame %1").arg(n)));
             QCOMPARE(answer.at(1).toLongLong(), n);
-            QCOMPARE(
-                MovieFixtures::frameNumberIn(answer.at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits), n);
+            QCOMPARE(numberIn(answer), n);
         }
         // Frame 40 is kept for mid.mp4 (256 x 48); walk.mpg's is 320 x 240.
         fetcher.open(m_dir.filePath("walk.mpg"));
-        const QList<QVariant> answer = answerTo(fetcher.fetch(40));
+        const QList<QVariant> answer = answerTo(fetched, fetcher.fetch(40));
         QVERIFY(!answer.isEmpty());
         QCOMPARE(answer.at(2).value<QImage>().size(), QSize(320, 240));
         QCOMPARE(MovieFixtures::frameNumberIn(answer.at(2).value<QImage>()), 40);
+    }
+
+    // A jump just after a key frame (mid.mp4 has one every 12 frames): while the person looks at the
+    // frame, the group before that key frame is decoded ahead, so the first steps back past it are
+    // answered at once; a step forward meanwhile still gets its own frame, and the group is decoded
+    // ahead again.
+    void decodesAheadBeforeTheKeyFrameJustBehind()
+    {
+        MovieFrameFetcher fetcher;
+        QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
+        QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
+        fetcher.open(m_dir.filePath("mid.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 60'000);
+        for (qint64 n : {146, 147}) {
+            const QList<QVariant> answer = answerTo(fetched, fetcher.fetch(n));
+            QVERIFY2(!answer.isEmpty(), qPrintable(QStringLiteral("no answer for frame %1").arg(n)));
+            QCOMPARE(numberIn(answer), n);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(fetcher.isKept(143) && fetcher.isKept(132), 30'000);
+        for (qint64 n = 146; n >= 132; --n) {
+            QVERIFY2(fetcher.isKept(n), qPrintable(QStringLiteral("frame %1 is not kept").arg(n)));
+            const QList<QVariant> answer = answerTo(fetched, fetcher.fetch(n));
+            QVERIFY(!answer.isEmpty());
+            QCOMPARE(numberIn(answer), n);
+        }
     }
 
     void reportsWhatIsNoMovie()

@@ -574,9 +574,10 @@ private Q_SLOTS:
     }
 
     // A held left arrow after a jump: while each frame is looked at, the frames before it are
-    // decoded ahead when fewer than half of those kept remain, so a step back decodes at most a key
-    // frame (in MJPEG every frame is one: nothing is decoded ahead), and each shows the frame asked
-    // for; a step forward from a frame decoded ahead to decodes one frame.
+    // decoded ahead when fewer than half of those kept remain, so a step back decodes nothing (in
+    // MJPEG, where every frame is a key frame, nothing is decoded ahead and a step decodes its
+    // frame), and each shows the frame asked for; a step forward from a frame decoded ahead to
+    // decodes one frame.
     void stepsBackFromFramesDecodedAhead_data()
     {
         QTest::addColumn<QString>("file");
@@ -599,7 +600,8 @@ private Q_SLOTS:
         grabber.setKeepRecentFrames(true);
         QString error;
         QVERIFY2(grabber.open(m_dir.filePath(file), &error), qPrintable(error));
-        grabber.setIndex(indexOf(m_dir.filePath(file)));
+        const MovieFrameIndex index = indexOf(m_dir.filePath(file));
+        grabber.setIndex(index);
         QVERIFY(grabber.isCounted());
         const qint64 jump = 1000;
         const qint64 kept = MovieFrameGrabber::StepsBackKept;
@@ -607,14 +609,19 @@ private Q_SLOTS:
             const QImage frame = grabber.frameAt(n, &error);
             return frame.isNull() ? -1 : MovieFixtures::frameNumberIn(frame, 0, 0, MovieFixtures::LongBits);
         };
+        // A key frame among others is decoded ahead too: only where every frame is one does a step
+        // back decode its frame.
+        const auto stepCost = [&grabber, keyFramesOnly](qint64 n) {
+            return grabber.framesDecoded() <= (keyFramesOnly ? 1 : 0)
+                       ? QString()
+                       : QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded());
+        };
         qint64 aheadDecoded = 0;
         int aheadTimes = 0;
         for (qint64 n = jump; n > jump - 3 * kept; --n) {
             QCOMPARE(show(n), n);
             if (n < jump)
-                QVERIFY2(grabber.framesDecoded() <= 1,
-                         qPrintable(
-                             QStringLiteral("frame %1 took %2 frames").arg(n).arg(grabber.framesDecoded())));
+                QVERIFY2(stepCost(n).isEmpty(), qPrintable(stepCost(n)));
             grabber.keepFramesForStepsBack(n);
             aheadDecoded += grabber.framesDecoded();
             if (grabber.framesDecoded() > 0 && ++aheadTimes == 1) {
@@ -628,6 +635,17 @@ private Q_SLOTS:
                  qPrintable(QString::number(aheadTimes)));
         QVERIFY2(aheadDecoded <= (kept + beyondKept) * aheadTimes,
                  qPrintable(QStringLiteral("%1 frames in %2 times").arg(aheadDecoded).arg(aheadTimes)));
+
+        // Walked forward from a key frame until the frames kept begin just after it, then back past
+        // it: the group before that key frame is decoded ahead too, not waited for at the key frame.
+        const qint64 key = index.keyFrameAtOrBefore(jump / 2)->number;
+        for (qint64 n = key; n <= key + kept; ++n)
+            QCOMPARE(show(n), n);
+        for (qint64 n = key + kept; n > key - kept / 2; --n) {
+            QCOMPARE(show(n), n);
+            QVERIFY2(stepCost(n).isEmpty(), qPrintable(stepCost(n)));
+            grabber.keepFramesForStepsBack(n);
+        }
     }
 
     // A newer request ends the decoding under way at its next frame, and the grabber still hands
