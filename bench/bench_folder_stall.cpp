@@ -113,8 +113,10 @@ Phase measure(Heartbeat &beat, const std::function<void()> &step, const std::fun
     step();
     TimedApplication::longestUs = threadCpuUs() - stepStart;
     Phase phase;
+    // The loop sleeps until an event comes (the heartbeat's at the latest), as a window's does: a
+    // loop that polls takes a core from the work in the background.
     while (clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (done()) {
             phase.doneMs = clock.elapsed();
             break;
@@ -124,7 +126,7 @@ Phase measure(Heartbeat &beat, const std::function<void()> &step, const std::fun
     QElapsedTimer tail;
     tail.start();
     while (tail.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     phase.stallMs = beat.longest();
     phase.cpuMs = TimedApplication::longestUs / 1000;
     return phase;

@@ -48,10 +48,15 @@ double runUntil(const std::function<bool()> &done, int limitMs = 60'000)
 {
     QElapsedTimer clock;
     clock.start();
+    // The loop sleeps until an event comes, as a window's does, the tick at the latest: a loop that
+    // polls takes a core from the decoder's threads.
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(2);
     while (!done()) {
         if (clock.elapsed() > limitMs)
             return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return double(clock.nsecsElapsed()) / 1e6;
 }
