@@ -43,6 +43,18 @@ public:
                                                "mid.mp4:h264:256x48:50s", "tinyb.mpg:mpeg2:256x48:50s"});
     }
 
+    // Asks for frame on the fetcher's thread as the open is answered, before the count begins;
+    // request gets the request's number.
+    void fetchWhenOpened(MovieFrameFetcher &fetcher, qint64 frame, std::atomic<quint64> &request)
+    {
+        connect(
+            &fetcher, &MovieFrameFetcher::opened, this,
+            [&fetcher, &request, frame](quint64, const MovieFacts &, const QImage &, const QString &) {
+                request = fetcher.fetch(frame);
+            },
+            Qt::DirectConnection);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -94,26 +106,16 @@ private Q_SLOTS:
         QSignalSpy fetched(&fetcher, &MovieFrameFetcher::fetched);
         QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
         std::atomic<quint64> jump = 0;
-        // On the fetcher's thread, as the open is answered: the count has not begun yet.
-        connect(
-            &fetcher, &MovieFrameFetcher::opened, this,
-            [&fetcher, &jump](quint64, const MovieFacts &, const QImage &, const QString &) {
-                jump = fetcher.fetch(14'990);
-            },
-            Qt::DirectConnection);
+        fetchWhenOpened(fetcher, 14'990, jump);
         const quint64 open = fetcher.open(m_dir.filePath("long.mpg"));
         QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30'000);
-        QCOMPARE(
-            MovieFixtures::frameNumberIn(opened.at(0).at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits),
-            0);
+        QCOMPARE(numberIn(opened.at(0)), 0);
         QVERIFY(opened.at(0).at(1).value<MovieFacts>().frameCount > 0);
         QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 1, 30'000);
         QVERIFY(counted.isEmpty());
         QCOMPARE(fetched.at(0).at(0).toULongLong(), jump.load());
         QCOMPARE(fetched.at(0).at(3).toString(), QString());
-        QCOMPARE(
-            MovieFixtures::frameNumberIn(fetched.at(0).at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits),
-            14'990);
+        QCOMPARE(numberIn(fetched.at(0)), 14'990);
 
         QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 120'000);
         QCOMPARE(counted.at(0).at(0).toULongLong(), open);
@@ -121,9 +123,7 @@ private Q_SLOTS:
         for (qint64 n : {14'995, 8'000, 7'999}) {
             const quint64 request = fetcher.fetch(n);
             QTRY_VERIFY_WITH_TIMEOUT(fetched.last().at(0).toULongLong() == request, 30'000);
-            QCOMPARE(MovieFixtures::frameNumberIn(fetched.last().at(2).value<QImage>(), 0, 0,
-                                                  MovieFixtures::LongBits),
-                     n);
+            QCOMPARE(numberIn(fetched.last()), n);
         }
     }
 
@@ -138,13 +138,7 @@ private Q_SLOTS:
         QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
         QSignalSpy refetched(&fetcher, &MovieFrameFetcher::refetched);
         std::atomic<quint64> jump = 0;
-        // On the fetcher's thread, as the open is answered: the count has not begun yet.
-        connect(
-            &fetcher, &MovieFrameFetcher::opened, this,
-            [&fetcher, &jump](quint64, const MovieFacts &, const QImage &, const QString &) {
-                jump = fetcher.fetch(1000);
-            },
-            Qt::DirectConnection);
+        fetchWhenOpened(fetcher, 1000, jump);
         fetcher.open(m_dir.filePath("tinyb.mpg"));
         QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 1, 30'000);
         QVERIFY(counted.isEmpty());
@@ -154,15 +148,11 @@ private Q_SLOTS:
         QCOMPARE(counted.size(), 1);
         QCOMPARE(refetched.at(0).at(0).toULongLong(), jump.load());
         QCOMPARE(refetched.at(0).at(1).toLongLong(), 1000);
-        QCOMPARE(MovieFixtures::frameNumberIn(refetched.at(0).at(2).value<QImage>(), 0, 0,
-                                              MovieFixtures::LongBits),
-                 1000);
+        QCOMPARE(numberIn(refetched.at(0)), 1000);
         // A frame asked for since is numbered by the index: nothing more to find again.
         const quint64 request = fetcher.fetch(1200);
         QTRY_VERIFY_WITH_TIMEOUT(fetched.last().at(0).toULongLong() == request, 30'000);
-        QCOMPARE(
-            MovieFixtures::frameNumberIn(fetched.last().at(2).value<QImage>(), 0, 0, MovieFixtures::LongBits),
-            1200);
+        QCOMPARE(numberIn(fetched.last()), 1200);
         QTest::qWait(100);
         QCOMPARE(refetched.size(), 1);
     }
@@ -177,13 +167,7 @@ private Q_SLOTS:
         QSignalSpy counted(&fetcher, &MovieFrameFetcher::counted);
         std::atomic<quint64> last = 0;
         int countedBeforeTheAnswer = -1;
-        // On the fetcher's thread, as the open is answered: before the count begins.
-        connect(
-            &fetcher, &MovieFrameFetcher::opened, this,
-            [&fetcher, &last](quint64, const MovieFacts &, const QImage &, const QString &) {
-                last = fetcher.fetch(MovieFrameGrabber::LastFrame);
-            },
-            Qt::DirectConnection);
+        fetchWhenOpened(fetcher, MovieFrameGrabber::LastFrame, last);
         connect(&fetcher, &MovieFrameFetcher::fetched, this,
                 [&counted, &countedBeforeTheAnswer] { countedBeforeTheAnswer = int(counted.size()); });
         const quint64 open = fetcher.open(m_dir.filePath("walk.mpg"));
